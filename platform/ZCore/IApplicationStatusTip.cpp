@@ -1,0 +1,4 @@
+#include "IApplicationStatusTip.h"
+
+IApplicationStatusTip::IApplicationStatusTip() = default;
+IApplicationStatusTip::~IApplicationStatusTip() = default;
