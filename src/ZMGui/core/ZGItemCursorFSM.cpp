@@ -1,0 +1,135 @@
+#include "ZGItemCursorFSM.h"
+
+#include "IGItem.h"
+#include "IGItemProxy.h"
+
+#include <ZConnection.h>
+
+#include <QtWidgets/QGraphicsItem>
+#include <QtWidgets/QGraphicsScene>
+#include <QtWidgets/QGraphicsView>
+
+namespace {
+bool s_hoverActive = true;
+}
+
+class ZGItemCursorFSMPrivate
+{
+public:
+    ZGItemCursorFSMPrivate(QGraphicsItem *item, const QCursor &hovered, const QCursor &pressed)
+        : item(item), hoveredCursor(hovered), pressedCursor(pressed), grabCursor(pressed)
+    {
+    }
+
+    void press(Qt::MouseButton button)
+    {
+        if (button == Qt::LeftButton && item)
+            item->setCursor(pressedCursor);
+    }
+
+    void release(Qt::MouseButton button)
+    {
+        if (button != Qt::LeftButton || !item)
+            return;
+        item->unsetCursor();
+        if (hovered)
+            item->setCursor(hoveredCursor);
+    }
+
+    void hoverEnter()
+    {
+        if (!s_hoverActive || !item)
+            return;
+        item->setCursor(hoveredCursor);
+        hovered = true;
+    }
+
+    void hoverLeave()
+    {
+        if (!s_hoverActive || !item)
+            return;
+        item->unsetCursor();
+        hovered = false;
+    }
+
+    void setViewCursors(bool set)
+    {
+        if (!item || !item->scene())
+            return;
+        const auto views = item->scene()->views();
+        for (QGraphicsView *view : views) {
+            if (QWidget *viewport = view->viewport()) {
+                if (set)
+                    viewport->setCursor(grabCursor);
+                else
+                    viewport->unsetCursor();
+            }
+        }
+    }
+
+    QGraphicsItem *item;
+    QCursor hoveredCursor;
+    QCursor pressedCursor;
+    const QCursor grabCursor; // the views keep the cursor given at construction
+    bool hovered = false;
+    ZConnection<QMetaObject::Connection> connections[9];
+};
+
+ZGItemCursorFSM::ZGItemCursorFSM(IGItem *interactive, QGraphicsItem *item, const QCursor &hovered,
+                                 const QCursor &pressed)
+    : d_ptr(new ZGItemCursorFSMPrivate(item, hovered, pressed))
+{
+    Q_D(ZGItemCursorFSM);
+    IGItemProxy *proxy = interactive ? interactive->proxy() : nullptr;
+    if (!proxy)
+        return;
+    const auto direct = Qt::DirectConnection;
+    auto press = [d](Qt::MouseButton b, Qt::KeyboardModifiers) { d->press(b); };
+    auto release = [d](Qt::MouseButton b, Qt::KeyboardModifiers) { d->release(b); };
+    d->connections[0] = QObject::connect(proxy, &IGItemProxy::pressed, proxy, press, direct);
+    d->connections[1] = QObject::connect(proxy, &IGItemProxy::released, proxy, release, direct);
+    d->connections[2] = QObject::connect(proxy, &IGItemProxy::filteredPress, proxy, press, direct);
+    d->connections[3] = QObject::connect(proxy, &IGItemProxy::filteredRelease, proxy, release, direct);
+    d->connections[4] = QObject::connect(proxy, &IGItemProxy::doubleClicked, proxy,
+                                         [](Qt::MouseButton, Qt::KeyboardModifiers) {}, direct);
+    d->connections[5] = QObject::connect(proxy, &IGItemProxy::hoverEnter, proxy, [d] { d->hoverEnter(); }, direct);
+    d->connections[6] = QObject::connect(proxy, &IGItemProxy::hoverLeave, proxy, [d] { d->hoverLeave(); }, direct);
+    d->connections[7] = QObject::connect(proxy, &IGItemProxy::mouseGrab, proxy, [d] { d->setViewCursors(true); }, direct);
+    d->connections[8] = QObject::connect(proxy, &IGItemProxy::mouseUngrab, proxy, [d] { d->setViewCursors(false); }, direct);
+}
+
+ZGItemCursorFSM::~ZGItemCursorFSM() = default;
+
+void ZGItemCursorFSM::setHoveredCursor(QCursor cursor)
+{
+    Q_D(ZGItemCursorFSM);
+    d->hoveredCursor = cursor;
+}
+
+QCursor ZGItemCursorFSM::hoveredCursor() const
+{
+    Q_D(const ZGItemCursorFSM);
+    return d->hoveredCursor;
+}
+
+void ZGItemCursorFSM::setPressedCursor(QCursor cursor)
+{
+    Q_D(ZGItemCursorFSM);
+    d->pressedCursor = cursor;
+}
+
+QCursor ZGItemCursorFSM::pressedCursor() const
+{
+    Q_D(const ZGItemCursorFSM);
+    return d->pressedCursor;
+}
+
+void ZGItemCursorFSM::setHoverActive(bool active)
+{
+    s_hoverActive = active;
+}
+
+bool ZGItemCursorFSM::hoverActive()
+{
+    return s_hoverActive;
+}
