@@ -1,0 +1,8 @@
+#include "IGItemProxy.h"
+
+IGItemProxy::IGItemProxy()
+    : QObject(nullptr)
+{
+}
+
+IGItemProxy::~IGItemProxy() = default;

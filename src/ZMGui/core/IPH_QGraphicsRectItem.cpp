@@ -1,0 +1,8 @@
+#include "IPH_QGraphicsRectItem.h"
+
+IPH_QGraphicsRectItem::IPH_QGraphicsRectItem(QGraphicsItem *parent)
+    : IGItemPressableHoverable<QGraphicsRectItem>(parent)
+{
+}
+
+IPH_QGraphicsRectItem::~IPH_QGraphicsRectItem() = default;
