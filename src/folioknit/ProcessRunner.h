@@ -1,0 +1,42 @@
+#pragma once
+
+// Runs a converter program as a child process: never through a shell, in a
+// process group of its own, with only standard input/output/error open
+// (/dev/null, /dev/null and a private error file), and with a time-out after
+// which the whole group is killed.
+
+#include "folioknit_global.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace folioknit::docx {
+
+struct ProcessOutcome
+{
+    bool started = false;
+    bool timedOut = false;
+    // The exit status; 128 + the signal number when a signal ended the child;
+    // -1 when it could not be read.
+    std::int32_t exitCode = -1;
+};
+
+// args[0] is the program (an absolute path, or a name searched on PATH).
+FOLIOKNIT_AUTOTEST_EXPORT ProcessOutcome run_process(const std::vector<std::string> &args,
+                                                     const std::filesystem::path &stderrFile,
+                                                     std::int64_t timeoutSeconds);
+
+// A decimal integer from the environment, parsed like std::stoi (leading
+// blanks, a sign, trailing text ignored); unset, no digits or out of range
+// give the fallback; a value below 2 becomes 1.
+FOLIOKNIT_AUTOTEST_EXPORT std::int32_t env_int(const char *name, std::int32_t fallback);
+
+// The whole file as bytes; empty when it cannot be opened.
+FOLIOKNIT_AUTOTEST_EXPORT std::string read_text_file(const std::filesystem::path &path);
+
+// The file with trailing white space removed, cut to 500 bytes plus "...".
+FOLIOKNIT_AUTOTEST_EXPORT std::string read_error_file(const std::filesystem::path &path);
+
+} // namespace folioknit::docx
