@@ -63,6 +63,17 @@ ZAbstractAppConfig *ZTestApplication::config() const
     return m_config;
 }
 
+void ZTestApplication::removeConfig()
+{
+    delete m_config;
+}
+
+void ZTestApplication::restoreConfig()
+{
+    if (!m_config)
+        m_config = new ZAbstractAppConfig(this);
+}
+
 QStringList ZTestApplication::log() const
 {
     static const char *const names[] = {"Push", "BeginMacro", "EndMacro", "Status"};

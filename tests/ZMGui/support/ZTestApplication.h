@@ -4,6 +4,7 @@
 #include <IApplicationWithUndoStack.h>
 
 #include <QtCore/QList>
+#include <QtCore/QPointer>
 #include <QtCore/QStringList>
 #include <QtWidgets/QApplication>
 
@@ -42,6 +43,10 @@ public:
     ZApplicationUndoStack *undo() const;
     QUndoStack *stack() const;
     ZAbstractAppConfig *config() const;
+    // Runs without a configuration until restoreConfig(), which makes a new,
+    // empty one.
+    void removeConfig();
+    void restoreConfig();
 
     // "Push <text>", "BeginMacro <name>", "EndMacro <name>", "Status <text>".
     QStringList log() const;
@@ -52,7 +57,7 @@ public:
 
 private:
     ZApplicationUndoStack *m_undo;
-    ZAbstractAppConfig *m_config;
+    QPointer<ZAbstractAppConfig> m_config;
     QList<Entry> m_entries;
 };
 
