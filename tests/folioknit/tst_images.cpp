@@ -1,0 +1,332 @@
+// Decoding of report pictures: formats, refused files, size limits and the
+// in-memory TIFF stream.
+
+#include "ImageCodec.h"
+#include "ImagePlacement.h"
+#include "ReportException.h"
+#include "TiffMemoryStream.h"
+
+#include "mediafixtures/MediaFixtures.h"
+
+#include <QtTest>
+
+#include <cstdio>
+#include <set>
+#include <thread>
+
+using namespace folioknit;
+using namespace folioknit::docx;
+using namespace mediafixtures;
+
+Q_DECLARE_METATYPE(folioknit::ReportError)
+
+namespace {
+
+// Overwrites the 16-bit big-endian height and width of a JPEG's first SOF0/SOF2.
+QByteArray patchJpegSize(QByteArray jpeg, int width, int height)
+{
+    for (int i = 2; i + 9 < jpeg.size(); ++i) {
+        const auto marker = static_cast<unsigned char>(jpeg[i + 1]);
+        if (static_cast<unsigned char>(jpeg[i]) == 0xFF && (marker == 0xC0 || marker == 0xC2)) {
+            jpeg[i + 5] = char(height >> 8);
+            jpeg[i + 6] = char(height & 0xFF);
+            jpeg[i + 7] = char(width >> 8);
+            jpeg[i + 8] = char(width & 0xFF);
+            return jpeg;
+        }
+    }
+    qFatal("no SOF marker in the JPEG fixture");
+}
+
+// A TIFF header with one IFD that declares the size and a strip that is not
+// there: what a crafted or truncated file looks like to the reader.
+QByteArray tiffHeaderOnly(std::uint32_t width, std::uint32_t height)
+{
+    QByteArray t("II*\0", 4);
+    const auto u16 = [&](std::uint16_t v) { t.append(char(v & 0xFF)).append(char(v >> 8)); };
+    const auto u32 = [&](std::uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            t.append(char((v >> (8 * i)) & 0xFF));
+    };
+    u32(8);
+    const std::uint16_t entries = 8;
+    u16(entries);
+    const auto entry = [&](std::uint16_t tag, std::uint16_t type, std::uint32_t value) {
+        u16(tag);
+        u16(type);
+        u32(1);
+        u32(value);
+    };
+    entry(256, 4, width);        // ImageWidth, LONG
+    entry(257, 4, height);       // ImageLength
+    entry(258, 3, 8);            // BitsPerSample
+    entry(259, 3, 1);            // no compression
+    entry(262, 3, 1);            // BlackIsZero
+    entry(273, 4, 4096);         // StripOffsets: beyond the file
+    entry(278, 4, height);       // RowsPerStrip
+    entry(279, 4, width * height); // StripByteCounts
+    u32(0);
+    return t;
+}
+
+QImage decodePng(const std::string &png)
+{
+    QImage image;
+    image.loadFromData(reinterpret_cast<const uchar *>(png.data()), int(png.size()), "PNG");
+    return image;
+}
+
+bool near(QColor a, QColor b, int tolerance)
+{
+    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance
+            && std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+} // namespace
+
+class TestImages : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void decodes_data();
+    void decodes();
+    void refuses_data();
+    void refuses();
+    void tiffStreamStaysInsideItsBuffer();
+    void pixelAreaArithmeticCannotOverflow();
+    void scaleAndExtents_data();
+    void scaleAndExtents();
+    void emptyFeasibleRangeNamesScalesAndSize();
+    void drawingIdsAreUniqueAcrossThreads();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void TestImages::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+}
+
+void TestImages::decodes_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<bool>("storedUnchanged");
+    QTest::addColumn<int>("tolerance");
+
+    const QImage pattern = patternImage(37, 23);
+    QTest::newRow("png") << encodeImage(pattern, "PNG") << 37 << 23 << true << 0;
+    QTest::newRow("jpeg") << encodeImage(patternImage(64, 48), "JPEG", 95) << 64 << 48 << false << 40;
+    QTest::newRow("bmp") << encodeImage(pattern, "BMP") << 37 << 23 << false << 0;
+    QTest::newRow("tiff 8 bit") << makeTiff(m_dir.path(), 37, 23, 8) << 37 << 23 << false << 0;
+    QTest::newRow("tiff 16 bit") << makeTiff(m_dir.path(), 23, 37, 16, 5) << 23 << 37 << false << 0;
+    QTest::newRow("tiff 32767 wide") << makeTiff(m_dir.path(), 32767, 1, 8) << 32767 << 1 << false << 0;
+}
+
+void TestImages::decodes()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(bool, storedUnchanged);
+    QFETCH(int, tolerance);
+
+    const QString path = writeFile(m_dir.path(), QString::fromLatin1(QTest::currentDataTag()).replace(' ', '_'), bytes);
+    const DecodedImage image = load_image_as_png(path.toStdString());
+    QCOMPARE(image.width, width);
+    QCOMPARE(image.height, height);
+    if (storedUnchanged)
+        QVERIFY(image.png == toStd(bytes));
+
+    const QImage png = decodePng(image.png);
+    QCOMPARE(png.size(), QSize(width, height));
+    // The corners tell a flipped or mirrored decode from a right one.
+    const QPoint probes[] = {{width / 2, 0}, {0, height - 1}, {width - 1, height - 1}};
+    for (const QPoint &p : probes) {
+        if (height == 1 && p.y() > 0)
+            continue;
+        const QColor expected = patternColor(p.x(), p.y());
+        QVERIFY2(near(png.pixelColor(p), expected, tolerance),
+                 qPrintable(QStringLiteral("pixel %1,%2 is %3, expected %4")
+                                .arg(p.x()).arg(p.y()).arg(png.pixelColor(p).name(), expected.name())));
+    }
+}
+
+void TestImages::refuses_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<ReportError>("code");
+    QTest::addColumn<QString>("message");
+
+    const QByteArray png = encodeImage(patternImage(8, 8), "PNG");
+    const QByteArray jpeg = encodeImage(patternImage(16, 16), "JPEG", 90);
+    const QByteArray bmp = encodeImage(patternImage(8, 8), "BMP");
+    const auto e = ReportError::CantCopyDocxTemplate;
+
+    QTest::newRow("gif") << makeGif() << e << "unrecognised image format: ";
+    QTest::newRow("webp") << QByteArray("RIFF\x1a\0\0\0WEBPVP8 ", 16) << e << "unrecognised image format: ";
+    QTest::newRow("bigtiff") << QByteArray("II+\0\x08\0\0\0", 8) << e << "unrecognised image format: ";
+    QTest::newRow("text") << QByteArray("just text") << e << "unrecognised image format: ";
+    QTest::newRow("empty") << QByteArray() << ReportError::CantOpenTemplate << "image file is empty: ";
+    QTest::newRow("png of 20 bytes") << png.left(20) << e << "PNG too small to contain IHDR";
+    QByteArray notIhdr = png;
+    notIhdr.replace(12, 4, "IDAT");
+    QTest::newRow("png without IHDR first") << notIhdr << e << "PNG: first chunk is not IHDR";
+    QByteArray zeroWide = png;
+    zeroWide.replace(16, 4, QByteArray(4, '\0'));
+    QTest::newRow("png zero wide") << zeroWide << e << "PNG: zero width or height";
+    QByteArray hugePng = png;
+    hugePng.replace(16, 4, QByteArray("\xFF\xFF\xFF\xFF", 4));
+    QTest::newRow("png wider than png allows") << hugePng << e << "PNG: width or height out of range";
+    QTest::newRow("truncated jpeg") << jpeg.left(40) << e << "stb_image failed to decode JPEG: ";
+    QTest::newRow("jpeg claiming 60000x60000") << patchJpegSize(jpeg, 60000, 60000) << e
+                                               << "JPEG image too large: 60000×60000 pixels";
+    QByteArray hugeBmp = bmp;
+    for (int at : {18, 22}) // width and height, 32-bit little-endian
+        hugeBmp.replace(at, 4, QByteArray("\x30\x75\0\0", 4)); // 30000
+    QTest::newRow("bmp claiming 30000x30000") << hugeBmp << e << "BMP image too large: 30000×30000 pixels";
+    QTest::newRow("bmp truncated") << bmp.left(20) << e << "stb_image failed to decode BMP: ";
+    QTest::newRow("tiff 32768 wide") << makeTiff(m_dir.path(), 32768, 1, 8) << e
+                                     << "TIFF image too large (> 32767 px per side)";
+    QTest::newRow("tiff claiming 30000x30000") << tiffHeaderOnly(30000, 30000) << e
+                                               << "TIFF image too large: 30000×30000 pixels";
+    QTest::newRow("tiff zero high") << tiffHeaderOnly(16, 0) << e << "";
+    QTest::newRow("tiff strip missing") << tiffHeaderOnly(64, 64) << e << "libtiff TIFFReadRGBAImage failed";
+    QByteArray truncatedTiff = makeTiff(m_dir.path(), 64, 64, 8, 64);
+    truncatedTiff.truncate(truncatedTiff.size() / 2);
+    QTest::newRow("tiff truncated") << truncatedTiff << e << "";
+    QTest::newRow("tiff ifd outside") << QByteArray("II*\0\xff\xff\xff\x7f", 8) << e
+                                      << "libtiff failed to open TIFF stream";
+}
+
+void TestImages::refuses()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(ReportError, code);
+    QFETCH(QString, message);
+
+    const QString path = writeFile(m_dir.path(), QString::fromLatin1(QTest::currentDataTag()).replace(' ', '_'), bytes);
+    try {
+        load_image_as_png(path.toStdString());
+        QFAIL("the file was accepted");
+    } catch (const ReportException &error) {
+        QCOMPARE(error.code(), code);
+        QVERIFY2(QString::fromUtf8(error.what()).startsWith(message), error.what());
+    }
+}
+
+void TestImages::tiffStreamStaysInsideItsBuffer()
+{
+    const std::uint8_t data[10] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    TiffMemoryStream stream{data, sizeof data, 0};
+    const toff_t failed = toff_t(-1);
+
+    QCOMPARE(tiff_memory_seek(&stream, 4, SEEK_SET), toff_t(4));
+    QCOMPARE(tiff_memory_seek(&stream, toff_t(-5), SEEK_CUR), failed); // before the start
+    QCOMPARE(stream.position, std::uint64_t(4));
+    QCOMPARE(tiff_memory_seek(&stream, toff_t(-4), SEEK_CUR), toff_t(0));
+    QCOMPARE(tiff_memory_seek(&stream, 11, SEEK_SET), failed); // past the end
+    QCOMPARE(tiff_memory_seek(&stream, 1, SEEK_END), failed);
+    QCOMPARE(tiff_memory_seek(&stream, toff_t(INT64_MIN), SEEK_END), failed);
+    QCOMPARE(tiff_memory_seek(&stream, toff_t(-1), SEEK_END), toff_t(9));
+    QCOMPARE(tiff_memory_seek(&stream, 3, 42), toff_t(9)); // unknown origin leaves it
+
+    std::uint8_t out[8] = {};
+    QCOMPARE(tiff_memory_read(&stream, out, 8), tmsize_t(1));
+    QCOMPARE(out[0], std::uint8_t(9));
+    QCOMPARE(tiff_memory_read(&stream, out, 8), tmsize_t(0));
+    QCOMPARE(tiff_memory_seek(&stream, 0, SEEK_END), toff_t(10));
+    QCOMPARE(tiff_memory_read(&stream, out, 8), tmsize_t(0));
+    QCOMPARE(tiff_memory_read(&stream, out, -1), tmsize_t(0));
+}
+
+void TestImages::pixelAreaArithmeticCannotOverflow()
+{
+    // 65536 x 65536 wraps to 0 in 32 bits.
+    QVERIFY_THROWS_EXCEPTION(ReportException, check_pixel_area(65536, 65536, "TIFF"));
+    QVERIFY_THROWS_EXCEPTION(ReportException, check_pixel_area(UINT32_MAX, UINT32_MAX, "TIFF"));
+    check_pixel_area(8192, 8192, "TIFF");
+    check_pixel_area(kMaxDecodedPixels, 1, "TIFF");
+    QVERIFY_THROWS_EXCEPTION(ReportException, check_pixel_area(kMaxDecodedPixels + 1, 1, "TIFF"));
+}
+
+void TestImages::scaleAndExtents_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<QList<uint>>("bounds"); // minW, minH, maxW, maxH
+    QTest::addColumn<qint64>("cx");
+    QTest::addColumn<qint64>("cy");
+
+    QTest::newRow("no bounds") << 640 << 480 << QList<uint>{0, 0, 0, 0} << qint64(6096000) << qint64(4572000);
+    QTest::newRow("max width halves") << 640 << 480 << QList<uint>{0, 0, 320, 0} << qint64(3048000) << qint64(2286000);
+    QTest::newRow("the tighter maximum wins") << 640 << 480 << QList<uint>{0, 0, 320, 120} << qint64(1524000)
+                                              << qint64(1143000);
+    QTest::newRow("min width doubles") << 640 << 480 << QList<uint>{1280, 0, 0, 0} << qint64(12192000)
+                                       << qint64(9144000);
+    QTest::newRow("min below size keeps size") << 640 << 480 << QList<uint>{320, 0, 0, 0} << qint64(6096000)
+                                               << qint64(4572000);
+    QTest::newRow("equal min and max") << 640 << 480 << QList<uint>{1280, 0, 1280, 0} << qint64(12192000)
+                                       << qint64(9144000);
+    QTest::newRow("sliver rounds up to one pixel") << 1 << 100000 << QList<uint>{0, 0, 0, 1} << qint64(9525)
+                                                   << qint64(9525);
+    QTest::newRow("very wide is capped") << 50000 << 10 << QList<uint>{0, 0, 0, 0} << qint64(360000000)
+                                         << qint64(95250);
+}
+
+void TestImages::scaleAndExtents()
+{
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(QList<uint>, bounds);
+    QFETCH(qint64, cx);
+    QFETCH(qint64, cy);
+
+    const ImageSize size{bounds[0], bounds[1], bounds[2], bounds[3]};
+    const double scale = image_scale(width, height, size);
+    QCOMPARE(image_extent_emu(width, scale), cx);
+    QCOMPARE(image_extent_emu(height, scale), cy);
+    // Whatever the bounds, the aspect ratio stays.
+    if (cx < 360000000 && cy > 9525)
+        QVERIFY(std::abs(double(cx) / double(cy) - double(width) / double(height)) < 1e-6);
+}
+
+void TestImages::emptyFeasibleRangeNamesScalesAndSize()
+{
+    try {
+        image_scale(640, 480, ImageSize{1280, 0, 1000, 0});
+        QFAIL("accepted");
+    } catch (const ReportException &error) {
+        QCOMPARE(error.code(), ReportError::InvalidField);
+        QCOMPARE(QString::fromUtf8(error.what()),
+                 QStringLiteral("ImageSize bounds have empty feasible range: min scale 2.0000 > max scale 1.5625 "
+                                "for a 640×480 image"));
+    }
+}
+
+void TestImages::drawingIdsAreUniqueAcrossThreads()
+{
+    constexpr int threads = 8, perThread = 2000;
+    std::vector<std::vector<std::int32_t>> ids(threads);
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; ++t)
+        workers.emplace_back([&ids, t] {
+            for (int i = 0; i < perThread; ++i)
+                ids[t].push_back(next_drawing_id());
+        });
+    for (std::thread &w : workers)
+        w.join();
+    std::set<std::int32_t> all;
+    for (const auto &list : ids)
+        all.insert(list.begin(), list.end());
+    QCOMPARE(int(all.size()), threads * perThread);
+    QCOMPARE(*all.rbegin() - *all.begin() + 1, threads * perThread); // no gaps either
+    QVERIFY(*all.begin() > 1000);
+}
+
+QTEST_GUILESS_MAIN(TestImages)
+#include "tst_images.moc"
