@@ -1,0 +1,210 @@
+// Pictures placed into a template: parts, relationships, content types,
+// drawing ids, the paragraph's runs and the extents within the bounds.
+
+#include "DocxMerger.h"
+#include "ImagePlacement.h"
+#include "ReportException.h"
+
+#include "mediafixtures/MediaFixtures.h"
+
+#include <QtTest>
+
+using namespace folioknit;
+using namespace folioknit::docx;
+using namespace mediafixtures;
+
+Q_DECLARE_METATYPE(folioknit::ImageSize)
+
+namespace {
+
+const char *kPngDefault = R"(<Default Extension="png" ContentType="image/png"/>)";
+
+std::vector<pugi::xml_node> elements(pugi::xml_node root, const char *name)
+{
+    std::vector<pugi::xml_node> found;
+    for (const pugi::xpath_node &n : root.select_nodes((std::string(".//") + name).c_str()))
+        found.push_back(n.node());
+    return found;
+}
+
+int defaultsFor(const PartMap &parts, const char *extension)
+{
+    pugi::xml_document types = parsePart(parts, "[Content_Types].xml");
+    int count = 0;
+    for (pugi::xml_node d : types.child("Types").children("Default"))
+        count += QString::fromUtf8(d.attribute("Extension").value()).compare(QLatin1String(extension), Qt::CaseInsensitive) == 0;
+    return count;
+}
+
+} // namespace
+
+class TestImagePlacement : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void placesPicturesWithPartsRelationshipsAndIds_data();
+    void placesPicturesWithPartsRelationshipsAndIds();
+    void replacesTheParagraphRunsBetweenTheBookmarks();
+    void extentsFollowTheBounds();
+    void errors_data();
+    void errors();
+    void survivesSaveAndReload();
+
+private:
+    QTemporaryDir m_dir;
+    QString m_png;
+    QString m_jpeg;
+};
+
+void TestImagePlacement::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    m_png = writeFile(m_dir.path(), "picture.png", encodeImage(patternImage(640, 480), "PNG"));
+    m_jpeg = writeFile(m_dir.path(), "photo.jpg", encodeImage(patternImage(64, 32), "JPEG", 90));
+}
+
+void TestImagePlacement::placesPicturesWithPartsRelationshipsAndIds_data()
+{
+    QTest::addColumn<QString>("extraDefault");
+    QTest::newRow("no png default yet") << QString();
+    QTest::newRow("png default present") << QString::fromLatin1(kPngDefault);
+    // Extensions compare without case in packages: no second entry for png.
+    QTest::newRow("PNG default in capitals") << QStringLiteral(R"(<Default Extension="PNG" ContentType="image/png"/>)");
+}
+
+void TestImagePlacement::placesPicturesWithPartsRelationshipsAndIds()
+{
+    QFETCH(QString, extraDefault);
+    PartMap parts = reportPackage();
+    std::string &types = parts["[Content_Types].xml"];
+    types.insert(types.find("</Types>"), extraDefault.toStdString());
+
+    auto merger = loadPackage(m_dir, parts);
+    set_image(*merger, "Picture", m_png.toStdString(), ImageSize{});
+    const std::int32_t firstId = next_drawing_id(); // peek: the next one after the first picture
+    set_image(*merger, "Picture", m_jpeg.toStdString(), ImageSize{});
+
+    QVERIFY(merger->parts.at("word/media/image1.png") == read_file(m_png.toStdString()));
+    QVERIFY(merger->parts.count("word/media/image2.png"));
+    QCOMPARE(defaultsFor(merger->parts, "png"), 1);
+
+    pugi::xml_document rels = parsePart(merger->parts, "word/_rels/document.xml.rels");
+    QCOMPARE(QString(rels.select_node("//Relationship[@Id='rId8']").node().attribute("Target").value()),
+             QStringLiteral("media/image1.png"));
+    QCOMPARE(QString(rels.select_node("//Relationship[@Id='rId9']").node().attribute("Target").value()),
+             QStringLiteral("media/image2.png"));
+
+    // The second picture replaced the first in the paragraph; its ids are
+    // those of the counter, one step after the id taken between the calls.
+    const auto docPr = elements(merger->document, "wp:docPr");
+    QCOMPARE(int(docPr.size()), 1);
+    QCOMPARE(docPr[0].attribute("id").as_int(), firstId + 1);
+    QCOMPARE(QString(docPr[0].attribute("name").value()), QStringLiteral("Picture %1").arg(firstId + 1));
+    QCOMPARE(elements(merger->document, "pic:cNvPr")[0].attribute("id").as_int(), firstId + 1);
+    QCOMPARE(QString(elements(merger->document, "a:blip")[0].attribute("r:embed").value()), QStringLiteral("rId9"));
+
+    // A second merger in the process continues the count.
+    auto other = loadPackage(m_dir, reportPackage(), "other.docx");
+    set_image(*other, "Picture", m_png.toStdString(), ImageSize{});
+    QCOMPARE(elements(other->document, "wp:docPr")[0].attribute("id").as_int(), firstId + 2);
+}
+
+void TestImagePlacement::replacesTheParagraphRunsBetweenTheBookmarks()
+{
+    auto merger = loadPackage(m_dir, reportPackage());
+    set_image(*merger, "Picture", m_png.toStdString(), ImageSize{});
+    pugi::xml_node paragraph = merger->document.select_node("//w:p[w:bookmarkStart/@w:name='Picture']").node();
+    QVERIFY(paragraph);
+    QStringList children;
+    for (pugi::xml_node child : paragraph.children())
+        children << QString::fromUtf8(child.name());
+    QCOMPARE(children, QStringList({"w:pPr", "w:bookmarkStart", "w:r", "w:bookmarkEnd"}));
+    QVERIFY(paragraph.child("w:r").child("w:drawing").child("wp:inline"));
+    QVERIFY(elements(paragraph, "w:t").empty());
+    // Other paragraphs keep their text.
+    QCOMPARE(QString(merger->document.select_node("//w:t").node().text().get()), QStringLiteral("Measurement report"));
+    QVERIFY(merger->hasBookmark("Picture"));
+}
+
+void TestImagePlacement::extentsFollowTheBounds()
+{
+    auto merger = loadPackage(m_dir, reportPackage());
+    // 640 x 480 into at most 320 x 320: half size, aspect kept.
+    set_image(*merger, "Picture", m_png.toStdString(), ImageSize{0, 0, 320, 320});
+    const pugi::xml_node extent = elements(merger->document, "wp:extent")[0];
+    const pugi::xml_node ext = elements(merger->document, "a:ext")[0];
+    QCOMPARE(extent.attribute("cx").as_llong(), 3048000LL);
+    QCOMPARE(extent.attribute("cy").as_llong(), 2286000LL);
+    QCOMPARE(ext.attribute("cx").as_llong(), 3048000LL);
+    QCOMPARE(ext.attribute("cy").as_llong(), 2286000LL);
+}
+
+void TestImagePlacement::errors_data()
+{
+    QTest::addColumn<bool>("load");
+    QTest::addColumn<QString>("bookmark");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<ImageSize>("bounds");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("message");
+
+    const QString png = QStringLiteral("picture.png");
+    QTest::newRow("not loaded") << false << "Picture" << png << ImageSize{} << int(ReportError::CantOpenTemplate)
+                                << "setImage before load()";
+    QTest::newRow("no such bookmark") << true << "Nothing" << png << ImageSize{} << int(ReportError::InvalidBookmark)
+                                      << "bookmark not found: Nothing";
+    QTest::newRow("bookmark between paragraphs")
+        << true << "Loose" << png << ImageSize{} << int(ReportError::InvalidBookmark)
+        << "bookmark 'Loose' is not inside a <w:p> paragraph — setImage requires a paragraph-scoped bookmark";
+    QTest::newRow("missing file") << true << "Picture" << "missing.png" << ImageSize{}
+                                  << int(ReportError::CantOpenTemplate) << "image file not found: ";
+    QTest::newRow("bounds without room") << true << "Picture" << png << ImageSize{1280, 0, 1000, 0}
+                                         << int(ReportError::InvalidField) << "ImageSize bounds have empty";
+}
+
+void TestImagePlacement::errors()
+{
+    QFETCH(bool, load);
+    QFETCH(QString, bookmark);
+    QFETCH(QString, file);
+    QFETCH(ImageSize, bounds);
+    QFETCH(int, code);
+    QFETCH(QString, message);
+
+    std::unique_ptr<DocxMerger> merger = load ? loadPackage(m_dir, reportPackage()) : std::make_unique<DocxMerger>();
+    const std::string before = load ? serialize_document_part(merger->document) : std::string();
+    try {
+        set_image(*merger, bookmark.toStdString(), m_dir.filePath(file).toStdString(), bounds);
+        QFAIL("accepted");
+    } catch (const ReportException &error) {
+        QCOMPARE(int(error.code()), code);
+        QVERIFY2(QString::fromUtf8(error.what()).startsWith(message), error.what());
+    }
+    if (load) {
+        // Nothing was placed: the document and the media folder are as before.
+        QVERIFY(serialize_document_part(merger->document) == before);
+        QVERIFY(!merger->parts.count("word/media/image1.png"));
+    }
+}
+
+void TestImagePlacement::survivesSaveAndReload()
+{
+    auto merger = loadPackage(m_dir, reportPackage());
+    set_image(*merger, "Picture", m_jpeg.toStdString(), ImageSize{});
+    const QString out = m_dir.filePath("saved.docx");
+    merger->save(out.toStdString());
+
+    DocxMerger reloaded;
+    QVERIFY(reloaded.load(out.toStdString()));
+    QImage picture;
+    const std::string &png = reloaded.parts.at("word/media/image1.png");
+    QVERIFY(picture.loadFromData(reinterpret_cast<const uchar *>(png.data()), int(png.size()), "PNG"));
+    QCOMPARE(picture.size(), QSize(64, 32));
+    QCOMPARE(defaultsFor(reloaded.parts, "png"), 1);
+    QCOMPARE(int(elements(reloaded.document, "pic:pic").size()), 1);
+}
+
+QTEST_GUILESS_MAIN(TestImagePlacement)
+#include "tst_images_placement.moc"
