@@ -1,0 +1,4 @@
+#include "IZGItemHandleBySettingsQObject.h"
+
+IZGItemHandleBySettingsQObject::IZGItemHandleBySettingsQObject() = default;
+IZGItemHandleBySettingsQObject::~IZGItemHandleBySettingsQObject() = default;

@@ -1,0 +1,4 @@
+#include "ZGItemHandleBySettingsT.h"
+
+template class ZGItemHandleBySettingsT<QGraphicsRectItem>;
+template class ZGItemHandleBySettingsT<QGraphicsEllipseItem>;

@@ -1,0 +1,4 @@
+#include "ZGItemHandleT.h"
+
+template class ZGItemHandleT<QGraphicsRectItem>;
+template class ZGItemHandleT<QGraphicsEllipseItem>;
