@@ -31,7 +31,7 @@ void tst_SettingRegistrar::declaresAtStaticInitialisation()
     QVERIFY(store->contains(key));
     const Setting s = store->setting(key);
     QCOMPARE(s.flag, true);
-    QCOMPARE(s.defaultValue, &declaredDefault); // the function, not a value
+    QVERIFY(s.defaultValue == &declaredDefault); // the function, not a value
     QCOMPARE(store->defaultValue(key), QVariant(42));
 }
 
