@@ -6,6 +6,7 @@
 #include "ReportException.h"
 
 #include "mediafixtures/MediaFixtures.h"
+#include "PackageChecker.h"
 
 #include <QtTest>
 
@@ -195,6 +196,7 @@ void TestImagePlacement::survivesSaveAndReload()
     set_image(*merger, "Picture", m_jpeg.toStdString(), ImageSize{});
     const QString out = m_dir.filePath("saved.docx");
     merger->save(out.toStdString());
+    FK_VERIFY_PACKAGE(out.toStdString());
 
     DocxMerger reloaded;
     QVERIFY(reloaded.load(out.toStdString()));
