@@ -1,5 +1,6 @@
 #include "ChartEditor.h"
 
+#include "ChartWorkbook.h"
 #include "DocxMerger.h"
 #include "ReportException.h"
 
@@ -410,6 +411,11 @@ void set_chart_series_name(DocxMerger &merger, const std::string &bookmark, cons
     }
     set_series_name(found.series, newName);
     store_chart(merger, chart);
+    // Keep the workbook's name cell in step, or editing the chart's data in
+    // an office application would bring the old name back.
+    const std::string formula = found.series.child("c:tx").child("c:strRef").child("c:f").text().get();
+    if (!formula.empty())
+        update_workbook_cells(merger, chart.chartSpace, chart.partName, {{formula, 0, false, newName}});
 }
 
 void set_chart_value(DocxMerger &merger, const std::string &bookmark, const std::string &seriesName,
@@ -440,6 +446,10 @@ void set_chart_value(DocxMerger &merger, const std::string &bookmark, const std:
              fmt::format("category '{}' not found in series '{}'", category, seriesName));
     set_point_value(found.series, index, value);
     store_chart(merger, chart);
+    const std::string formula = found.series.child("c:val").child("c:numRef").child("c:f").text().get();
+    if (!formula.empty())
+        update_workbook_cells(merger, chart.chartSpace, chart.partName,
+                              {{formula, std::size_t(index), true, format_chart_number(value)}});
 }
 
 } // namespace folioknit::docx

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <memory>
 
 namespace folioknit::docx {
@@ -93,6 +94,85 @@ struct SourceFree
 {
     void operator()(zip_source_t *source) const { zip_source_free(source); }
 };
+
+// "$B$2:$B$4" or "B2" (after the sheet name): the first cell's column index
+// and row, and the last row of the range.
+bool parseCellRange(std::string_view cells, std::size_t &column, std::size_t &firstRow, std::size_t &lastRow)
+{
+    std::string plain;
+    for (char c : cells)
+        if (c != '$')
+            plain += c;
+    const auto parseCell = [](std::string_view text, std::size_t &col, std::size_t &row) {
+        std::size_t i = 0, index = 0;
+        while (i < text.size() && isAsciiLetter(text[i]) && i < 3)
+            index = index * 26 + std::size_t((text[i++] | 0x20) - 'a' + 1);
+        if (i == 0 || i == text.size())
+            return false;
+        row = 0;
+        for (std::size_t j = i; j < text.size(); ++j) {
+            if (!isDigit(text[j]) || row > 10000000)
+                return false;
+            row = row * 10 + std::size_t(text[j] - '0');
+        }
+        col = index - 1;
+        return row > 0;
+    };
+    const std::size_t colon = plain.find(':');
+    std::size_t lastColumn = 0;
+    if (!parseCell(std::string_view(plain).substr(0, colon), column, firstRow))
+        return false;
+    if (colon == std::string::npos) {
+        lastRow = firstRow;
+        return true;
+    }
+    return parseCell(std::string_view(plain).substr(colon + 1), lastColumn, lastRow) && lastColumn == column
+            && lastRow >= firstRow;
+}
+
+std::size_t columnIndexOf(std::string_view reference)
+{
+    std::size_t index = 0, i = 0;
+    while (i < reference.size() && isAsciiLetter(reference[i]))
+        index = index * 26 + std::size_t((reference[i++] | 0x20) - 'a' + 1);
+    return index;
+}
+
+// The cell element of the reference in the sheet data, created in row and
+// column order when missing.
+pugi::xml_node worksheetCell(pugi::xml_node sheetData, std::size_t row, const std::string &reference)
+{
+    pugi::xml_node rowNode;
+    pugi::xml_node rowAfter;
+    for (pugi::xml_node r : sheetData.children("row")) {
+        const unsigned long long number = r.attribute("r").as_ullong();
+        if (number == row) {
+            rowNode = r;
+            break;
+        }
+        if (number > row) {
+            rowAfter = r;
+            break;
+        }
+    }
+    if (!rowNode) {
+        rowNode = rowAfter ? sheetData.insert_child_before("row", rowAfter) : sheetData.append_child("row");
+        rowNode.append_attribute("r").set_value(static_cast<unsigned long long>(row));
+    }
+    const std::size_t column = columnIndexOf(reference);
+    pugi::xml_node cellAfter;
+    for (pugi::xml_node c : rowNode.children("c")) {
+        if (reference == c.attribute("r").value())
+            return c;
+        if (columnIndexOf(c.attribute("r").value()) > column) {
+            cellAfter = c;
+            break;
+        }
+    }
+    pugi::xml_node cell = cellAfter ? rowNode.insert_child_before("c", cellAfter) : rowNode.append_child("c");
+    cell.append_attribute("r").set_value(reference.c_str());
+    return cell;
+}
 
 } // namespace
 
@@ -407,6 +487,64 @@ std::string write_workbook(const PartMap &workbook)
     if (read < 0 || static_cast<zip_uint64_t>(read) != stat.size)
         fail(ReportError::CantCopyDocxTemplate, "zip_close failed for embedded workbook");
     return bytes;
+}
+
+void update_workbook_cells(DocxMerger &merger, pugi::xml_node chartSpace, const std::string &chartPartName,
+                           const std::vector<WorkbookCellEdit> &edits)
+{
+    const std::string workbookPart = embedded_workbook_part(merger.parts, chartSpace, chartPartName);
+    const auto embedded = merger.parts.find(workbookPart);
+    if (workbookPart.empty() || embedded == merger.parts.end())
+        return;
+    PartMap workbook;
+    try {
+        if (!read_package_bytes(embedded->second, workbook))
+            return;
+    } catch (const ReportException &) {
+        return; // a workbook we refuse to read is left alone, as the chart operations always did
+    }
+
+    std::map<std::string, pugi::xml_document> sheets;
+    for (const WorkbookCellEdit &edit : edits) {
+        const std::size_t bang = edit.formula.rfind('!');
+        std::size_t column = 0, firstRow = 0, lastRow = 0;
+        if (bang == std::string::npos
+            || !parseCellRange(std::string_view(edit.formula).substr(bang + 1), column, firstRow, lastRow)
+            || firstRow + edit.offset > lastRow)
+            continue;
+        const std::string part = worksheet_part_for(workbook, sheet_name_from_ref(edit.formula));
+        if (part.empty() || !workbook.count(part))
+            continue;
+        auto sheet = sheets.find(part);
+        if (sheet == sheets.end()) {
+            sheet = sheets.emplace(part, pugi::xml_document()).first;
+            if (!parse_part(sheet->second, workbook.at(part))) {
+                sheets.erase(sheet);
+                continue;
+            }
+        }
+        pugi::xml_node sheetData = sheet->second.child("worksheet").child("sheetData");
+        if (!sheetData)
+            continue;
+        const std::size_t row = firstRow + edit.offset;
+        pugi::xml_node cell = worksheetCell(sheetData, row, column_letters(column) + std::to_string(row));
+        // The new content replaces value, formula and string alike.
+        while (cell.first_child())
+            cell.remove_child(cell.first_child());
+        cell.remove_attribute("t");
+        if (edit.numeric) {
+            cell.append_child("v").text().set(edit.text.c_str());
+        } else {
+            cell.append_attribute("t").set_value("inlineStr");
+            cell.append_child("is").append_child("t").text().set(edit.text.c_str());
+        }
+    }
+    if (sheets.empty())
+        return;
+    for (const auto &sheet : sheets)
+        workbook[sheet.first] = serialize_part(sheet.second);
+    drop_calc_chain(workbook);
+    embedded->second = write_workbook(workbook);
 }
 
 void set_chart_data(DocxMerger &merger, const std::string &bookmark, const std::vector<std::string> &categories,

@@ -50,6 +50,24 @@ FOLIOKNIT_AUTOTEST_EXPORT std::string build_worksheet_xml(const std::vector<std:
 FOLIOKNIT_AUTOTEST_EXPORT void drop_calc_chain(PartMap &workbook);
 FOLIOKNIT_AUTOTEST_EXPORT std::string write_workbook(const PartMap &workbook);
 
+// One cell that a chart edit changed in its cache: the chart's formula for the
+// range, the offset of the cell in it, and the new content.
+struct WorkbookCellEdit
+{
+    std::string formula;
+    std::size_t offset = 0;
+    bool numeric = false;
+    std::string text; // the number as format_chart_number writes it, or the string
+};
+
+// Writes the cells into the chart's embedded workbook, so that editing the
+// chart's data in an office application does not bring back the old values.
+// A chart without a readable workbook, or a formula that does not name a
+// cell of it, is left as it is: the chart part already holds the edit.
+FOLIOKNIT_AUTOTEST_EXPORT void update_workbook_cells(DocxMerger &merger, pugi::xml_node chartSpace,
+                                                     const std::string &chartPartName,
+                                                     const std::vector<WorkbookCellEdit> &edits);
+
 // The operation of the merger (after its load check).
 FOLIOKNIT_AUTOTEST_EXPORT void set_chart_data(DocxMerger &merger, const std::string &bookmark,
                                               const std::vector<std::string> &categories,
