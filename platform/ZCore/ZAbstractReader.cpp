@@ -1,0 +1,3 @@
+#include "ZAbstractReader.h"
+
+ZAbstractReader::~ZAbstractReader() = default;

@@ -1,0 +1,3 @@
+#include "ZAbstractWriter.h"
+
+ZAbstractWriter::~ZAbstractWriter() = default;

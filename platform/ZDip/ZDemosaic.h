@@ -1,0 +1,18 @@
+#pragma once
+
+#include "ZDip.h"
+
+// Bilinear interpolation of raw Bayer samples into BGR pixels. Internal to the
+// library (not exported); ZImage::convert is its interface.
+namespace ZDIP::detail {
+
+// src: width × height samples of type T, rows srcStride bytes apart, in the
+// Bayer layout `pattern`. dst: width × height BGR pixels of T, rows dstStride
+// bytes apart. Reads and writes only inside the two rasters, for any size
+// from 1 × 1 up.
+void demosaicBilinear8(const uchar *src, qsizetype srcStride, int width, int height, ColorFormat pattern, uchar *dst,
+                       qsizetype dstStride);
+void demosaicBilinear16(const uchar *src, qsizetype srcStride, int width, int height, ColorFormat pattern,
+                        uchar *dst, qsizetype dstStride);
+
+} // namespace ZDIP::detail
