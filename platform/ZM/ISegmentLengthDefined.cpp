@@ -1,0 +1,3 @@
+#include "ISegmentLengthDefined.h"
+
+ISegmentLengthDefined::~ISegmentLengthDefined() = default;

@@ -1,0 +1,5 @@
+#include "ZClassHasNotchesProxy.h"
+
+ZClassHasNotchesProxy::ZClassHasNotchesProxy() = default;
+
+ZClassHasNotchesProxy::~ZClassHasNotchesProxy() = default;

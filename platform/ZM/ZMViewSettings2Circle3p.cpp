@@ -1,0 +1,21 @@
+#include "ZMViewSettings2Circle3p.h"
+
+ZMViewSettings2Circle3p::ZMViewSettings2Circle3p() = default;
+
+ZMViewSettings2Circle3p::~ZMViewSettings2Circle3p() = default;
+
+void ZMViewSettings2Circle3p::initialize()
+{
+    ZMViewSettings::initialize();
+    // Each tool gets a colour of its own, so its measurements can be told apart.
+    const QColor colour = QColor::fromHsv((6 * 37) % 360, 220, 230);
+    QPen pen = this->pen();
+    pen.setColor(colour);
+    pen.setWidthF(2.0 + 6 % 3);
+    setPen(pen);
+    QColor fill = colour;
+    fill.setAlpha(50);
+    setBrush(QBrush(fill));
+    setBackground(QColor::fromHsv((6 * 37 + 180) % 360, 40, 250));
+    setNotchSize(8 + 6 % 5);
+}

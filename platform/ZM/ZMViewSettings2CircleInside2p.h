@@ -1,0 +1,15 @@
+#pragma once
+
+#include "ZMViewSettings.h"
+
+// View settings of one tool; initialize() gives it its own colours.
+class ZM_EXPORT ZMViewSettings2CircleInside2p : public ZMViewSettings
+{
+    Q_OBJECT
+
+public:
+    Q_INVOKABLE ZMViewSettings2CircleInside2p();
+    ~ZMViewSettings2CircleInside2p() override;
+
+    void initialize() override;
+};

@@ -1,0 +1,21 @@
+#include "ZMViewSettings2CircleInside3p.h"
+
+ZMViewSettings2CircleInside3p::ZMViewSettings2CircleInside3p() = default;
+
+ZMViewSettings2CircleInside3p::~ZMViewSettings2CircleInside3p() = default;
+
+void ZMViewSettings2CircleInside3p::initialize()
+{
+    ZMViewSettings::initialize();
+    // Each tool gets a colour of its own, so its measurements can be told apart.
+    const QColor colour = QColor::fromHsv((9 * 37) % 360, 220, 230);
+    QPen pen = this->pen();
+    pen.setColor(colour);
+    pen.setWidthF(2.0 + 9 % 3);
+    setPen(pen);
+    QColor fill = colour;
+    fill.setAlpha(50);
+    setBrush(QBrush(fill));
+    setBackground(QColor::fromHsv((9 * 37 + 180) % 360, 40, 250));
+    setNotchSize(8 + 9 % 5);
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+// Every per-tool view-settings class.
+#include "ZMViewSettingsAngle.h"
+#include "ZMViewSettingsAngle4P.h"
+#include "ZMViewSettingsArc.h"
+#include "ZMViewSettings2Circle2p.h"
+#include "ZMViewSettingsCircle2p.h"
+#include "ZMViewSettings2Circle3p.h"
+#include "ZMViewSettingsCircle3p.h"
+#include "ZMViewSettings2CircleInside2p.h"
+#include "ZMViewSettings2CircleInside3p.h"
+#include "ZMViewSettingsEllipse.h"
+#include "ZMViewSettingsEllipse3p.h"
+#include "ZMViewSettingsParallel.h"
+#include "ZMViewSettingsPoint.h"
+#include "ZMViewSettingsPolyline.h"
+#include "ZMViewSettingsRectangle.h"
+#include "ZMViewSettingsSegment.h"
+#include "ZMViewSettingsSegment3P.h"
+#include "ZMViewSettingsMicrometer.h"
+#include "ZMViewSettingsText.h"
