@@ -143,6 +143,10 @@ void TestReports::failure_data()
         << "exception" << false << 1 << "uncaught exception: std::runtime_error: boom" << "thread throws"
         << "throwFromThread";
     QTest::newRow("SIGSEGV") << "segv" << true << int(SIGSEGV) << "SIGSEGV" << "about to crash" << "crashWithSegv";
+    QTest::newRow("SIGSEGV on another thread")
+        << "segv-thread" << true << int(SIGSEGV) << "SIGSEGV" << "thread crashes" << "crashWithSegv";
+    QTest::newRow("stack overflow")
+        << "stack-overflow" << true << int(SIGSEGV) << "SIGSEGV" << "about to overflow" << "recurse";
     QTest::newRow("abort") << "abort" << true << int(SIGABRT) << "SIGABRT" << "about to abort" << "abort";
 }
 
@@ -191,7 +195,7 @@ void TestReports::failure()
         QCOMPARE(why.value("kind").toString(), QStringLiteral("requested"));
         QVERIFY2(why.value("text").toString().startsWith(reason), qPrintable(why.value("text").toString()));
     }
-    if (mode == "segv")
+    if (mode.startsWith("segv"))
         QCOMPARE(why.value("address").toString(), QStringLiteral("0x0000000000000008"));
 
     // Registers, the stack bytes under the stack pointer, the modules.
@@ -203,7 +207,10 @@ void TestReports::failure()
     const QJsonObject stack = json.value("stack").toObject();
     const qulonglong stackStart = stack.value("start").toString().toULongLong(&ok, 16);
     QVERIFY2(ok, qPrintable(stack.value("error").toString()));
-    QVERIFY(stackStart <= sp);
+    if (mode == "stack-overflow") // the stack pointer ran off the bottom of its stack
+        QVERIFY(stackStart <= sp || stackStart - sp < 1024 * 1024);
+    else
+        QVERIFY(stackStart <= sp);
     QVERIFY(stack.value("size").toInt() > 0);
     QCOMPARE(QFileInfo(report.filePath("stack.bin")).size(), qint64(stack.value("size").toInt()));
     bool childModule = false;

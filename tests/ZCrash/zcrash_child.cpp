@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -26,9 +27,24 @@ void atExitMarker()
     std::fflush(stdout);
 }
 
-[[gnu::noinline]] void crashWithSegv(volatile int *where)
+// Kept out of the compiler's sight, so the store stays a real fault.
+volatile std::uintptr_t badAddress = 8;
+
+[[gnu::noinline]] void crashWithSegv()
 {
-    *where = 42;
+    *reinterpret_cast<volatile int *>(badAddress) = 42;
+}
+
+// Endless recursion: only a handler on an alternate stack can report it.
+volatile int recursionLimit = -1; // never reached
+
+[[gnu::noinline]] int recurse(int depth)
+{
+    if (depth == recursionLimit)
+        return 0;
+    volatile char frame[512];
+    frame[0] = char(depth);
+    return recurse(depth + 1) + frame[0];
 }
 
 [[gnu::noinline]] void throwFromThread()
@@ -89,7 +105,15 @@ int main(int argc, char **argv)
         }).join();
     } else if (mode == "segv") {
         ZCrash::breadcrumb("about to crash");
-        crashWithSegv(reinterpret_cast<volatile int *>(std::uintptr_t(8)));
+        crashWithSegv();
+    } else if (mode == "segv-thread") {
+        std::thread([] {
+            ZCrash::breadcrumb("thread crashes");
+            crashWithSegv();
+        }).join();
+    } else if (mode == "stack-overflow") {
+        ZCrash::breadcrumb("about to overflow");
+        std::printf("%d\n", recurse(0));
     } else if (mode == "abort") {
         ZCrash::breadcrumb("about to abort");
         std::abort();
@@ -102,7 +126,7 @@ int main(int argc, char **argv)
             if (!waitGone(handler))
                 return 4;
         }
-        crashWithSegv(reinterpret_cast<volatile int *>(std::uintptr_t(8)));
+        crashWithSegv();
     } else if (mode == "restart") {
         // A second start changes nothing, whatever it is given.
         ZCrash::Settings other;

@@ -28,6 +28,7 @@ namespace {
 
 constexpr std::uint64_t stackBytes = 64 * 1024;
 constexpr std::uint64_t redZone = 128;
+constexpr std::uint64_t overflowReach = 1024 * 1024;
 
 struct Mapping
 {
@@ -276,17 +277,29 @@ std::filesystem::path ReportWriter::write(const protocol::DumpRequest &request)
     json << "}";
 
     // The failing thread's stack: from just below the stack pointer (the
-    // red zone) up to 64 KiB, within the mapping that holds it.
+    // red zone) up to 64 KiB, within the mapping that holds it. After a
+    // stack overflow the pointer lies just below its stack: then the
+    // bottom of the mapping right above it.
     const std::vector<Mapping> maps = readMaps(pid);
     json << ",\n  \"stack\": {";
     std::string stackError = "no stack pointer";
     if (registers.sp) {
         stackError = "stack pointer outside every mapping";
+        const Mapping *holder = nullptr;
         for (const Mapping &mapping : maps) {
-            if (registers.sp < mapping.start || registers.sp >= mapping.end)
-                continue;
-            const std::uint64_t start = registers.sp - std::min(redZone, registers.sp - mapping.start);
-            const std::uint64_t end = std::min(mapping.end, registers.sp + stackBytes);
+            if (registers.sp >= mapping.start && registers.sp < mapping.end) {
+                holder = &mapping;
+                break;
+            }
+            if (mapping.start > registers.sp && mapping.start - registers.sp <= overflowReach
+                && (!holder || mapping.start < holder->start))
+                holder = &mapping;
+        }
+        if (holder) {
+            const Mapping &mapping = *holder;
+            const std::uint64_t from = std::max(registers.sp, mapping.start);
+            const std::uint64_t start = from - std::min(redZone, from - mapping.start);
+            const std::uint64_t end = std::min(mapping.end, from + stackBytes);
             const std::string bytes = readMemory(pid, start, end - start, stackError);
             if (!bytes.empty()) {
                 if (writeFile(folder / "stack.bin", bytes)) {
@@ -297,7 +310,6 @@ std::filesystem::path ReportWriter::write(const protocol::DumpRequest &request)
                     stackError = "cannot write stack.bin";
                 }
             }
-            break;
         }
     }
     if (!stackError.empty())

@@ -21,6 +21,7 @@
 #include <fstream>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include <poll.h>
 #include <sys/socket.h>
@@ -186,10 +187,12 @@ int main(int argc, char **argv)
         }
         // Only the process that started us is reported, and only a
         // request that is whole.
+        std::error_code noTask;
         const bool valid = got == ssize_t(sizeof request) && !(message.msg_flags & (MSG_TRUNC | MSG_CTRUNC))
             && request.magic == crashpad::protocol::requestMagic && request.pid == peer.pid && request.tid > 0
             && std::filesystem::exists("/proc/" + std::to_string(request.pid) + "/task/"
-                                       + std::to_string(request.tid));
+                                           + std::to_string(request.tid),
+                                       noTask);
         if (!valid) {
             answer(replyFd, false);
             continue;
