@@ -9,6 +9,7 @@ packages=(
     libgl-dev fonts-dejavu-core
     libzip-dev libpugixml-dev libfmt-dev libtiff-dev libstb-dev
     libreoffice-writer-nogui poppler-utils
+    libreoffice-calc-nogui
     libdw-dev libunwind-dev
     python3-dev
     libbenchmark-dev
