@@ -391,6 +391,8 @@ std::filesystem::path ReportWriter::write(const protocol::DumpRequest &request)
     }
     json << "]\n}\n";
 
+    std::error_code pendingError;
+    std::filesystem::create_directories(target.parent_path(), pendingError);
     if (!writeFile(folder / "report.json", json.str())
         || (std::filesystem::rename(folder, target, error), error)) {
         std::filesystem::remove_all(folder, error);

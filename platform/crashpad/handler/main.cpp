@@ -131,6 +131,9 @@ int main(int argc, char **argv)
     if (!parseOptions(argc, argv, options, problem))
         return usage(problem);
     std::signal(SIGPIPE, SIG_IGN);
+    // Symbols come from the files on this machine only: a debug-info
+    // server lookup could outlast the client's wait.
+    unsetenv("DEBUGINFOD_URLS");
 
     ucred peer{};
     socklen_t peerSize = sizeof peer;
