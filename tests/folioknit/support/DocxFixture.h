@@ -59,6 +59,15 @@ void writeFile(const std::string &path, const std::string &bytes);
 
 struct RawEntry
 {
+    RawEntry(std::string entryName, std::string entryData, std::uint16_t entryMethod = 0,
+             std::optional<std::uint32_t> entryCrc = std::nullopt,
+             std::optional<std::uint32_t> declaredCompressed = std::nullopt,
+             std::optional<std::uint32_t> declaredUncompressed = std::nullopt)
+        : name(std::move(entryName)), data(std::move(entryData)), method(entryMethod), crc(entryCrc),
+          compressedSize(declaredCompressed), uncompressedSize(declaredUncompressed)
+    {
+    }
+
     std::string name;
     std::string data;                     // stored as is
     std::uint16_t method = 0;             // 0 stored; 8 claims deflate
