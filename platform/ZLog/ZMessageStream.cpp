@@ -63,8 +63,8 @@ ZMessageStream &ZMessageStream::operator<<(std::string_view value)
 
 ZMessageStream &ZMessageStream::operator<<(const char *value)
 {
-    if (d)
-        d->debug << (value ? value : "");
+    if (d && value)
+        d->debug << value;
     return *this;
 }
 
