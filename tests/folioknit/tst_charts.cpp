@@ -82,6 +82,7 @@ private slots:
     void valueAxisTitleIsRotatedAndAnchored();
     void missingAxisIsReported();
     void valueLookupUsesFirstMatches();
+    void literalSeriesNameIsReplacedInPlace();
     void refusedValuesChangeNothing_data();
     void refusedValuesChangeNothing();
     void unsupportedPlotKinds_data();
@@ -263,6 +264,23 @@ void TestCharts::valueLookupUsesFirstMatches()
     QCOMPARE(QString(chart.select_node("//c:ser[1]/c:val//c:pt[@idx='0']/c:v").node().text().get()), QStringLiteral("42"));
     QCOMPARE(QString(chart.select_node("//c:ser[1]/c:val//c:pt[@idx='2']/c:v").node().text().get()), QStringLiteral("3"));
     QCOMPARE(QString(chart.select_node("//c:ser[2]/c:val//c:pt[@idx='0']/c:v").node().text().get()), QStringLiteral("4"));
+}
+
+void TestCharts::literalSeriesNameIsReplacedInPlace()
+{
+    auto merger = load(ChartSpec{});
+    pugi::xml_document chart = parsePart(merger->parts, kChart);
+    pugi::xml_node tx = chart.select_node("//c:ser[2]/c:tx").node();
+    tx.remove_child("c:strRef");
+    tx.append_child("c:v").text().set("Literal");
+    merger->parts[kChart] = serialize_part(chart);
+
+    set_chart_series_name(*merger, "Chart", "Literal", "Renamed");
+    chart = parsePart(merger->parts, kChart);
+    // c:tx holds a reference or a literal, never both.
+    tx = chart.select_node("//c:ser[2]/c:tx").node();
+    QCOMPARE(childNames(tx), QStringList({"c:v"}));
+    QCOMPARE(QString(tx.child("c:v").text().get()), QStringLiteral("Renamed"));
 }
 
 void TestCharts::refusedValuesChangeNothing_data()
