@@ -126,6 +126,7 @@ private slots:
     void failure_data();
     void failure();
     void secondStartChangesNothing();
+    void forkedChildNotReported();
     void unreachableHandler_data();
     void unreachableHandler();
 };
@@ -263,6 +264,22 @@ void TestReports::secondStartChangesNothing()
     const QJsonObject settings =
         QJsonDocument::fromJson(readAll(QDir(paths.database).filePath("settings.json"))).object();
     QCOMPARE(settings.value("uploads_enabled"), QJsonValue(false));
+}
+
+void TestReports::forkedChildNotReported()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const Paths paths = pathsIn(dir);
+    const ChildRun run = runChild("forked-child", paths);
+    HandlerGuard guard{run.handler};
+    QVERIFY(run.finished);
+    QCOMPARE(run.status, QProcess::NormalExit);
+    QCOMPARE(run.code, 0);
+    QVERIFY2(run.out.contains("forked child signal " + QByteArray::number(SIGSEGV)), run.out.constData());
+    QVERIFY2(waitGone(run.handler), "the handler outlived its client");
+    QCOMPARE(reportFolders(paths.database, "pending"), QStringList());
+    QCOMPARE(reportFolders(paths.database, "new"), QStringList());
 }
 
 void TestReports::unreachableHandler_data()

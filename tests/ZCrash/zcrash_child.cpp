@@ -17,6 +17,7 @@
 #include <string>
 #include <thread>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -127,6 +128,16 @@ int main(int argc, char **argv)
                 return 4;
         }
         crashWithSegv();
+    } else if (mode == "forked-child") {
+        // The child inherits our signal handlers and the handler's socket,
+        // but the handler reports only the process that started it.
+        const pid_t child = fork();
+        if (child == 0)
+            crashWithSegv();
+        int status = 0;
+        waitpid(child, &status, 0);
+        std::printf("forked child signal %d\n", WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+        return 0;
     } else if (mode == "restart") {
         // A second start changes nothing, whatever it is given.
         ZCrash::Settings other;
