@@ -76,6 +76,7 @@ private slots:
     void numericCategoriesBecomeText();
     void staleCalculationChainIsDropped();
     void valuesKeepEveryDigitInBothPlaces();
+    void singleEditsWriteTheirCellInOrder();
     void argumentErrorsChangeNothing_data();
     void argumentErrorsChangeNothing();
     void chartWithoutWorkbookIsUpdatedAlone();
@@ -251,6 +252,49 @@ void TestWorkbook::valuesKeepEveryDigitInBothPlaces()
     for (std::size_t k = 0; k < values.size(); ++k)
         QCOMPARE(std::strtod(cells.at("B" + std::to_string(k + 2)).c_str(), nullptr), values[k]);
     VERIFY_CONSISTENT(*merger);
+}
+
+void TestWorkbook::singleEditsWriteTheirCellInOrder()
+{
+    // The template's sheet lacks row 3 and holds a formula in C4: the edits
+    // create the row between its neighbours and replace the formula by the value.
+    PartMap parts = reportPackage(std::make_unique<ChartSpec>().get());
+    PartMap workbook;
+    QVERIFY(read_package_bytes(parts["word/embeddings/Microsoft_Excel_Worksheet.xlsx"], workbook));
+    pugi::xml_document sheet = parsePart(workbook, "xl/worksheets/sheet1.xml");
+    pugi::xml_node row3 = sheet.select_node("//row[@r='3']").node();
+    row3.parent().remove_child(row3);
+    pugi::xml_node c4 = sheet.select_node("//c[@r='C4']").node();
+    c4.prepend_child("f").text().set("C2*2");
+    workbook["xl/worksheets/sheet1.xml"] = serialize_part(sheet);
+    parts["word/embeddings/Microsoft_Excel_Worksheet.xlsx"] = write_package_bytes(workbook);
+    auto merger = loadPackage(m_dir, parts);
+
+    set_chart_value(*merger, "Chart", "Costs", "South", 55);
+    set_chart_value(*merger, "Chart", "Costs", "West", 66);
+    set_chart_series_name(*merger, "Chart", "Sales", "Revenue");
+    set_chart_value(*merger, "Chart", "Revenue", "South", 22);
+
+    const PartMap after = workbookOf(*merger);
+    sheet = parsePart(after, "xl/worksheets/sheet1.xml");
+    QStringList rows;
+    for (const pugi::xpath_node &row : sheet.select_nodes("//row"))
+        rows << QString::fromUtf8(row.node().attribute("r").value());
+    QCOMPARE(rows, QStringList({"1", "2", "3", "4"}));
+    QStringList row3Cells;
+    for (pugi::xml_node c : sheet.select_node("//row[@r='3']").node().children("c"))
+        row3Cells << QString::fromUtf8(c.attribute("r").value());
+    QCOMPARE(row3Cells, QStringList({"B3", "C3"}));
+    QVERIFY(!sheet.select_node("//c[@r='C4']/f"));
+    QCOMPARE(QString(sheet.select_node("//c[@r='C4']/v").node().text().get()), QStringLiteral("66"));
+    QVERIFY(!after.count("xl/calcChain.xml"));
+    // A, the category column, lost its row 3 in the template: only the
+    // edited series' cells are written, so compare those.
+    const auto cells = sheetCells(after, "Sheet1");
+    QCOMPARE(QString::fromStdString(cells.at("B1")), QStringLiteral("Revenue"));
+    QCOMPARE(QString::fromStdString(cells.at("B3")), QStringLiteral("22"));
+    QCOMPARE(QString::fromStdString(cells.at("C3")), QStringLiteral("55"));
+    QVERIFY(fktest::checkPackage(fktest::Parts(after.begin(), after.end())).empty());
 }
 
 void TestWorkbook::argumentErrorsChangeNothing_data()
