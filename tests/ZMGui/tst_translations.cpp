@@ -1,0 +1,39 @@
+#include "ZTestApplication.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QTranslator>
+#include <QtTest/QTest>
+
+class tst_Translations : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void embedded_data();
+    void embedded();
+};
+
+void tst_Translations::embedded_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("language");
+    QTest::newRow("Russian") << ":/ZMGui/res/lang/zmgui_96.qm" << "ru_RU";
+    QTest::newRow("English") << ":/ZMGui/res/lang/zmgui_31.qm" << "en_US";
+}
+
+// Both load as translators; neither carries messages, the Russian one
+// carries its language and plural rules.
+void tst_Translations::embedded()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, language);
+    QVERIFY(QFile::exists(path));
+    QTranslator translator;
+    QVERIFY(translator.load(path));
+    QCOMPARE(translator.language(), language);
+    QVERIFY(translator.isEmpty());
+    QVERIFY(translator.translate("ZGIEditor", "Drag the handle").isEmpty());
+}
+
+ZS_TEST_MAIN(tst_Translations)
+#include "tst_translations.moc"
