@@ -1,0 +1,5 @@
+#include "ZMeasurementRect.h"
+
+ZMeasurementRect::ZMeasurementRect() = default;
+
+ZMeasurementRect::~ZMeasurementRect() = default;
