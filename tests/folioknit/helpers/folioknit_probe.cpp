@@ -49,6 +49,11 @@ int fakeSoffice(const std::vector<std::string> &args)
 
     const std::string mode = std::getenv("FOLIOKNIT_FAKE_SOFFICE") ? std::getenv("FOLIOKNIT_FAKE_SOFFICE") : "ok";
     const std::string output = outdir + "/output." + format;
+    if (const char *keep = std::getenv("FOLIOKNIT_FAKE_KEEP")) {
+        std::ifstream in(input, std::ios::binary);
+        std::ofstream out(keep, std::ios::binary);
+        out << in.rdbuf();
+    }
     if (mode == "ok") {
         std::ofstream out(output, std::ios::binary);
         if (format == "html") {
