@@ -34,7 +34,7 @@ public:
     // alpha = (100 - opacity) / 100 * 255, truncated, within 0 to 255.
     static int alphaForOpacity(int opacityPercent);
 
-public Q_SLOTS:
+    // The slots of the base class; not declared again as slots.
     void updateSize() override;
     void updateBrush() override;
 
