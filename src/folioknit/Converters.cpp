@@ -56,6 +56,31 @@ std::string file_uri(const fs::path &absolute)
     return out;
 }
 
+// soffice's standard error with the warnings that every run on a machine
+// without Java prints removed: they would make every exit look talkative
+// (and so never worth a second run) and bury the real message.
+std::string soffice_error_text(const fs::path &errorFile)
+{
+    const std::string raw = read_text_file(errorFile);
+    std::string kept;
+    std::size_t begin = 0;
+    while (begin < raw.size()) {
+        std::size_t end = raw.find('\n', begin);
+        end = end == std::string::npos ? raw.size() : end + 1;
+        const std::string_view line(raw.data() + begin, end - begin);
+        if (line.rfind("Warning: failed to launch javaldx", 0) != 0)
+            kept.append(line);
+        begin = end;
+    }
+    const std::size_t last = kept.find_last_not_of(" \t\r\n\v\f");
+    kept.erase(last == std::string::npos ? 0 : last + 1);
+    if (kept.size() > 500) {
+        kept.resize(500);
+        kept += "...";
+    }
+    return kept;
+}
+
 } // namespace
 
 std::string_view display_name(ConverterKind kind)
@@ -187,15 +212,22 @@ std::string convert_with_libreoffice(const fs::path &soffice, std::string_view f
         fs::absolute(input).string(),
     };
 
+    // Its temporary files go into the work folder too, so that a conversion
+    // stopped at its time-out leaves nothing in the shared temporary folder.
+    const fs::path temp = folder / "tmp";
+    std::error_code ignored;
+    fs::create_directories(temp, ignored);
+    const std::vector<std::string> environment{"TMPDIR=" + temp.string()};
+
     auto delay = std::chrono::milliseconds(250);
     ProcessOutcome outcome;
     for (int attempt = 0;; ++attempt) {
         const auto left = std::chrono::duration_cast<std::chrono::seconds>(deadline - Clock::now()).count();
-        outcome = run_process(args, errorFile, std::max<std::int64_t>(1, left));
+        outcome = run_process(args, errorFile, std::max<std::int64_t>(1, left), environment);
         // soffice sometimes exits with 1 and says nothing while a previous
         // instance still shuts down; such a run is worth repeating.
         const bool again = outcome.started && !outcome.timedOut && outcome.exitCode == 1
-            && read_error_file(errorFile).empty();
+            && soffice_error_text(errorFile).empty();
         if (!again || attempt >= 5 || Clock::now() + delay >= deadline)
             break;
         std::this_thread::sleep_for(delay);
@@ -207,7 +239,7 @@ std::string convert_with_libreoffice(const fs::path &soffice, std::string_view f
     if (outcome.timedOut)
         return fmt::format("soffice did not finish within {} s (FOLIOKNIT_SOFFICE_TIMEOUT) and was stopped", timeout);
     if (outcome.exitCode != 0) {
-        const std::string text = read_error_file(errorFile);
+        const std::string text = soffice_error_text(errorFile);
         if (text.empty())
             return fmt::format("soffice exited with code {}", outcome.exitCode);
         return fmt::format("soffice exited with code {}: {}", outcome.exitCode, text);

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <string_view>
 #include <csignal>
 #include <cstdlib>
 #include <thread>
@@ -77,7 +78,7 @@ bool wait_for_exit(pid_t pid, std::chrono::steady_clock::time_point deadline)
 } // namespace
 
 ProcessOutcome run_process(const std::vector<std::string> &args, const std::filesystem::path &stderrFile,
-                           std::int64_t timeoutSeconds)
+                           std::int64_t timeoutSeconds, const std::vector<std::string> &environment)
 {
     ProcessOutcome outcome;
     if (args.empty() || args.front().empty())
@@ -123,10 +124,24 @@ ProcessOutcome run_process(const std::vector<std::string> &args, const std::file
         argv.push_back(const_cast<char *>(arg.c_str()));
     argv.push_back(nullptr);
 
+    std::vector<char *> envp;
+    for (char **e = environ; *e; ++e) {
+        const std::string_view entry(*e);
+        const std::string_view name = entry.substr(0, entry.find('='));
+        const bool replaced = std::any_of(environment.begin(), environment.end(), [&](const std::string &o) {
+            return o.size() > name.size() && o.compare(0, name.size(), name) == 0 && o[name.size()] == '=';
+        });
+        if (!replaced)
+            envp.push_back(*e);
+    }
+    for (const std::string &entry : environment)
+        envp.push_back(const_cast<char *>(entry.c_str()));
+    envp.push_back(nullptr);
+
     pid_t pid = -1;
     const bool searchPath = args.front().find('/') == std::string::npos;
-    const int rc = searchPath ? posix_spawnp(&pid, argv[0], &actions, &attr, argv.data(), environ)
-                              : posix_spawn(&pid, argv[0], &actions, &attr, argv.data(), environ);
+    const int rc = searchPath ? posix_spawnp(&pid, argv[0], &actions, &attr, argv.data(), envp.data())
+                              : posix_spawn(&pid, argv[0], &actions, &attr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attr);
     ::close(nullFd);

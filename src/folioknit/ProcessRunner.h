@@ -24,9 +24,12 @@ struct ProcessOutcome
 };
 
 // args[0] is the program (an absolute path, or a name searched on PATH).
+// The child gets the caller's environment with the "NAME=value" entries of
+// `environment` put in place of (or beside) the variables of those names.
 FOLIOKNIT_AUTOTEST_EXPORT ProcessOutcome run_process(const std::vector<std::string> &args,
                                                      const std::filesystem::path &stderrFile,
-                                                     std::int64_t timeoutSeconds);
+                                                     std::int64_t timeoutSeconds,
+                                                     const std::vector<std::string> &environment = {});
 
 // A decimal integer from the environment, parsed like std::stoi (leading
 // blanks, a sign, trailing text ignored); unset, no digits or out of range

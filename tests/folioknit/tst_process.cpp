@@ -138,6 +138,14 @@ void TestProcess::exitCodesAndStartFailures()
     QCOMPARE(run_process({m_probe, "exit", "7"}, err, 60).exitCode, 7);
     QCOMPARE(run_process({m_probe, "signal"}, err, 60).exitCode, 128 + SIGUSR1);
     QCOMPARE(run_process({"true"}, err, 60).exitCode, 0); // a bare name is looked up on PATH
+    {
+        // Environment entries given replace the caller's.
+        ScopedEnv home("FOLIOKNIT_PROBE_VALUE", "outer");
+        QCOMPARE(run_process({"/bin/sh", "-c", "test \"$FOLIOKNIT_PROBE_VALUE\" = inner && test -n \"$PATH\""}, err,
+                             60, {"FOLIOKNIT_PROBE_VALUE=inner"})
+                     .exitCode,
+                 0);
+    }
 
     // The error file is created anew for every run.
     QCOMPARE(run_process({m_probe, "stderr", "a long first message", "3"}, err, 60).exitCode, 3);
@@ -195,6 +203,8 @@ void TestProcess::libreOfficeRunPolicy_data()
                                    << "soffice exited with code 1";
     QTest::newRow("exit 1 with a message") << QByteArray("loud1") << QByteArray("60") << 1
                                            << "soffice exited with code 1: boom";
+    QTest::newRow("only the Java warning") << QByteArray("javaldx3") << QByteArray("60") << 1
+                                           << "soffice exited with code 3";
     QTest::newRow("long message") << QByteArray("long") << QByteArray("60") << 1
                                   << "soffice exited with code 2: " + QString(500, 'x') + "...";
     QTest::newRow("time-out") << QByteArray("sleep") << QByteArray("1") << 1

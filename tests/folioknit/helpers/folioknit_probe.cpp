@@ -75,6 +75,10 @@ int fakeSoffice(const std::vector<std::string> &args)
         std::fputs("msg\n", stderr);
         return 3;
     }
+    if (mode == "javaldx3") {
+        std::fputs("Warning: failed to launch javaldx - java may not function correctly\n", stderr);
+        return 3;
+    }
     if (mode == "silent1")
         return 1;
     if (mode == "loud1") {
