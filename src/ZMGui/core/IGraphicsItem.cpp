@@ -1,0 +1,8 @@
+#include "IGraphicsItem.h"
+
+IGraphicsItem::IGraphicsItem()
+    : QGraphicsItemGroup(nullptr)
+{
+}
+
+IGraphicsItem::~IGraphicsItem() = default;
