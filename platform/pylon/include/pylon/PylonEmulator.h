@@ -1,0 +1,141 @@
+#pragma once
+
+// Control of the emulated cameras behind the SDK. Cameras come from
+// description files ("*.pylonemu.json") in the folders that the environment
+// variable GENICAM_GENTL64_PATH lists, read when the SDK is initialised, or
+// from addCamera() in tests.
+#include "GenApiNodes.h"
+#include "PylonImage.h"
+
+#include <string>
+#include <vector>
+
+namespace PylonEmu {
+
+struct EnumEntrySpec
+{
+    std::string symbolic;
+    std::int64_t value = 0;
+    bool available = true;
+};
+
+// One node of a node map.
+struct NodeSpec
+{
+    enum Kind { Integer, Float, Boolean, Command, String, Enumeration, Category, Register };
+    Kind kind = Integer;
+    std::string name;
+    std::string displayName; // the name when empty
+    GenApi::EAccessMode access = GenApi::RW;
+    GenApi::EVisibility visibility = GenApi::Beginner;
+    bool feature = true;
+    GenApi::ERepresentation representation = GenApi::Linear;
+    std::int64_t intValue = 0, intMin = 0, intMax = 100, intInc = 1;
+    double floatValue = 0.0, floatMin = 0.0, floatMax = 100.0, floatInc = 0.0;
+    bool hasInc = false;
+    bool boolValue = false;
+    std::string stringValue;
+    std::vector<EnumEntrySpec> entries;
+    // Category: the names of its features, in order.
+    std::vector<std::string> features;
+    // Read-only while the camera grabs (size and format).
+    bool lockedWhileGrabbing = false;
+    // Appends the node to this category of the default node map ("" = none).
+    std::string parent;
+};
+
+struct TransportLayerDescription
+{
+    std::string deviceClass;
+    std::string friendlyName;
+    std::string vendorName = "Basler";
+    bool userProvided = false;
+    // Enumerating its devices appends them and then raises a RuntimeException.
+    bool failEnumeration = false;
+    int interfaces = 1;
+};
+
+struct CameraDescription
+{
+    enum Pattern { Ramp, Flat };
+
+    std::string deviceClass = "BaslerUsb";
+    std::string serial = "10000001";
+    std::string model = "emu-cam";
+    std::string friendlyName; // "<vendor> <model> (<serial>)" when empty
+    std::string fullName;     // derived when empty
+    std::string vendorName = "Basler";
+    bool classAvailable = true;
+    bool serialAvailable = true;
+    // Reported by IsDeviceAccessible; Ok becomes OpenedExclusively while an
+    // instant camera has the camera open.
+    int accessibility = 1;
+    bool heartbeat = true; // the transport layer has "HeartbeatTimeout"
+
+    std::uint32_t sensorWidth = 640;  // maximum of "Width"
+    std::uint32_t sensorHeight = 480; // maximum of "Height"
+    std::uint32_t width = 0;          // initial "Width"; the maximum when 0
+    std::uint32_t height = 0;
+    Pylon::EPixelType pixelFormat = Pylon::PixelType_BayerBG8;
+    double fps = 30.0;        // frames per second; 0 for as fast as possible
+    std::uint32_t paddingX = 0; // bytes after each row of a frame
+    bool chunks = true;
+    // Ramp: sample (7x + 13y + 3c) masked to the bit depth, c the colour of
+    // an RGB/BGR sample; Flat: each sample is its colour's flat value.
+    Pattern pattern = Ramp;
+    std::uint16_t flat[3] = {0, 0, 0}; // R, G, B
+    // Stops after this many frames per grab session (0 = no limit).
+    int frameLimit = 0;
+    // Every n-th frame fails (0 = none).
+    int failEvery = 0;
+    bool failStart = false; // StartGrabbing raises a RuntimeException
+    bool failOpen = false;  // Open raises a RuntimeException
+    int removeAtFrame = 0;  // the camera is removed after frame n (0 = never)
+    // ExposureAuto "Once" moves ExposureTimeAbs towards the target and
+    // returns to "Off" after this time, unless it never does.
+    int autoExposureMs = 200;
+    bool autoExposureNeverOff = false;
+    double autoExposureTarget = 5000.0;
+    // Added to the default node map (a node of an existing name replaces it).
+    std::vector<NodeSpec> extraNodes;
+};
+
+struct Counters
+{
+    int initialize = 0;
+    int terminate = 0;
+    int unbalancedTerminate = 0;
+    int createTl = 0;
+    int releaseTl = 0;
+    int createDevice = 0;
+    int liveDevices = 0;
+};
+
+struct StreamStats
+{
+    std::uint64_t produced = 0;     // frames the camera made
+    std::uint64_t lostAtCamera = 0; // frames the camera lost, its pool being full
+    std::uint64_t retrieved = 0;    // results handed out
+};
+
+// Installs a transport layer (the two Basler layers are installed by default).
+PYLON_EMU_EXPORT void addTransportLayer(const TransportLayerDescription &layer);
+PYLON_EMU_EXPORT void setTransportLayers(const std::vector<TransportLayerDescription> &layers);
+// Adds a camera; a new device class installs its transport layer.
+PYLON_EMU_EXPORT void addCamera(const CameraDescription &camera);
+// Reads one description file; false when it cannot be read or parsed.
+PYLON_EMU_EXPORT bool loadDescriptionFile(const std::string &path);
+// Removes every camera and restores the default transport layers and counters.
+PYLON_EMU_EXPORT void reset();
+// Unplugs the camera: from a thread of the emulator, the cameras attached to it
+// are told (OnCameraDeviceRemoved); returns when that is done.
+PYLON_EMU_EXPORT bool removeCamera(const std::string &serial);
+PYLON_EMU_EXPORT Counters counters();
+PYLON_EMU_EXPORT StreamStats streamStats(const std::string &serial);
+PYLON_EMU_EXPORT int initializeDepth();
+
+// The deterministic raw frame the camera makes for a layout (without padding).
+PYLON_EMU_EXPORT std::vector<std::uint8_t> makeFrame(const CameraDescription &camera, Pylon::EPixelType type,
+                                                     std::uint32_t width, std::uint32_t height);
+
+} // namespace PylonEmu
