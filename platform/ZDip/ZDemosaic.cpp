@@ -1,5 +1,7 @@
 #include "ZDemosaic.h"
 
+#include <cstring>
+
 namespace ZDIP::detail {
 namespace {
 
@@ -65,52 +67,76 @@ void pixelAnyWhere(const uchar *src, qsizetype srcStride, int width, int height,
     }
 }
 
-template <typename T>
-inline T mean2(unsigned a, unsigned b)
+inline unsigned mean2(unsigned a, unsigned b)
 {
-    return T((a + b + 1) >> 1);
+    return (a + b + 1) >> 1;
 }
 
-template <typename T>
-inline T mean4(unsigned a, unsigned b, unsigned c, unsigned d)
+inline unsigned mean4(unsigned a, unsigned b, unsigned c, unsigned d)
 {
-    return T((a + b + c + d + 2) >> 2);
+    return (a + b + c + d + 2) >> 2;
 }
+
+// Writes one BGR pixel with a single store that also covers the first
+// sample of the next pixel; callers write pixels left to right and the next
+// pixel always exists (the right border pixel is written afterwards), so the
+// extra sample is overwritten and never outside the row.
+inline void storePixel(quint8 *o, unsigned b, unsigned g, unsigned r)
+{
+    const quint32 v = quint32(b) | quint32(g) << 8 | quint32(r) << 16;
+    std::memcpy(o, &v, sizeof v);
+}
+
+inline void storePixel(quint16 *o, unsigned b, unsigned g, unsigned r)
+{
+    const quint64 v = quint64(b) | quint64(g) << 16 | quint64(r) << 32;
+    std::memcpy(o, &v, sizeof v);
+}
+
+template <int XI>
+struct Colours
+{
+    // Orders (x colour, green, other colour) into B, G, R.
+    template <typename T>
+    static void store(T *o, unsigned xValue, unsigned green, unsigned otherValue)
+    {
+        if (XI == B)
+            storePixel(o, xValue, green, otherValue);
+        else
+            storePixel(o, otherValue, green, xValue);
+    }
+};
 
 // Interior pixels 1 … width-2 of one row whose non-green colour is XI (B or
 // R); green sits at even columns when GEven. p, c, n: the rows above, at and
-// below.
+// below. Two pixels (one green, one other site) per step, from samples loaded
+// once.
 template <typename T, int XI, bool GEven>
-void interiorRow(const T *p, const T *c, const T *n, T *out, int width)
+void interiorRow(const T *__restrict p, const T *__restrict c, const T *__restrict n, T *__restrict out, int width)
 {
-    constexpr int OI = 2 - XI; // the colour of the rows above and below
-    auto green = [&](int x) {
-        T *o = out + 3 * x;
-        o[XI] = mean2<T>(c[x - 1], c[x + 1]);
-        o[G] = c[x];
-        o[OI] = mean2<T>(p[x], n[x]);
-    };
-    auto other = [&](int x) {
-        T *o = out + 3 * x;
-        o[XI] = c[x];
-        o[G] = mean4<T>(c[x - 1], c[x + 1], p[x], n[x]);
-        o[OI] = mean4<T>(p[x - 1], p[x + 1], n[x - 1], n[x + 1]);
-    };
-    int x = 1; // odd: green there unless GEven
+    using C = Colours<XI>;
+    int x = 1;
     for (; x + 1 <= width - 2; x += 2) {
+        const unsigned c0 = c[x - 1], c1 = c[x], c2 = c[x + 1], c3 = c[x + 2];
+        const unsigned p0 = p[x - 1], p1 = p[x], p2 = p[x + 1], p3 = p[x + 2];
+        const unsigned n0 = n[x - 1], n1 = n[x], n2 = n[x + 1], n3 = n[x + 2];
+        T *o = out + 3 * x;
         if (GEven) {
-            other(x);
-            green(x + 1);
+            // x is another site, x + 1 green.
+            C::store(o, c1, mean4(c0, c2, p1, n1), mean4(p0, p2, n0, n2));
+            C::store(o + 3, mean2(c1, c3), c2, mean2(p2, n2));
         } else {
-            green(x);
-            other(x + 1);
+            // x is green, x + 1 another site.
+            C::store(o, mean2(c0, c2), c1, mean2(p1, n1));
+            C::store(o + 3, c2, mean4(c1, c3, p2, n2), mean4(p1, p3, n1, n3));
         }
     }
     if (x <= width - 2) {
+        T *o = out + 3 * x;
         if (GEven)
-            other(x);
+            C::store(o, c[x], mean4(c[x - 1], c[x + 1], p[x], n[x]), mean4(p[x - 1], p[x + 1], n[x - 1], n[x + 1]));
         else
-            green(x);
+            C::store(o, mean2(c[x - 1], c[x + 1]), c[x], mean2(p[x], n[x]));
     }
 }
 

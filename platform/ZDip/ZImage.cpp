@@ -7,14 +7,26 @@
 
 #include <cstring>
 #include <new>
-#include <vector>
+#include <memory>
 
 // The pixels are shared apart from the rest, so that changing the meta
 // information of a copy does not copy its pixels.
 class ZPixelBuffer : public QSharedData
 {
 public:
-    std::vector<uchar> bytes;
+    // Zeroed unless the caller writes every byte itself.
+    ZPixelBuffer(size_t size, bool zeroed) : bytes(zeroed ? new uchar[size]() : new uchar[size]), size(size) {}
+    ZPixelBuffer(const ZPixelBuffer &other) : QSharedData(other), bytes(new uchar[other.size]), size(other.size)
+    {
+        std::memcpy(bytes.get(), other.bytes.get(), size);
+    }
+    ZPixelBuffer &operator=(const ZPixelBuffer &) = delete;
+
+    uchar *data() { return bytes.get(); }
+    const uchar *data() const { return bytes.get(); }
+
+    std::unique_ptr<uchar[]> bytes;
+    size_t size;
 };
 
 class ZImageData : public QSharedData
@@ -57,14 +69,17 @@ bool ZImage::create(int width, int height, ZDIP::ColorFormat colorFormat, ZDIP::
 
 bool ZImage::create(const ZImageHeader &header)
 {
+    return allocate(header, true);
+}
+
+bool ZImage::allocate(const ZImageHeader &header, bool zeroed)
+{
     // Fresh storage, never shared with earlier copies of this image.
     QSharedDataPointer<ZImageData> fresh(new ZImageData);
     fresh->meta = d.constData()->meta;
     if (header.isValid()) {
         try {
-            QExplicitlySharedDataPointer<ZPixelBuffer> pixels(new ZPixelBuffer);
-            pixels->bytes.assign(size_t(header.dataSize()), 0);
-            fresh->pixels = pixels;
+            fresh->pixels = new ZPixelBuffer(size_t(header.dataSize()), zeroed);
             fresh->header = header;
             fresh->stride = header.stride();
         } catch (const std::bad_alloc &) {
@@ -137,12 +152,12 @@ qsizetype ZImage::stride() const
 
 qsizetype ZImage::dataSize() const
 {
-    return isNull() ? 0 : qsizetype(d->pixels->bytes.size());
+    return isNull() ? 0 : qsizetype(d->pixels->size);
 }
 
 const uchar *ZImage::constData() const
 {
-    return isNull() ? nullptr : d->pixels->bytes.data();
+    return isNull() ? nullptr : d->pixels->data();
 }
 
 uchar *ZImage::data()
@@ -151,14 +166,14 @@ uchar *ZImage::data()
         return nullptr;
     d.detach();
     d->pixels.detach();
-    return d->pixels->bytes.data();
+    return d->pixels->data();
 }
 
 const uchar *ZImage::constScanLine(int y) const
 {
     if (isNull() || y < 0 || y >= d->header.height())
         return nullptr;
-    return d->pixels->bytes.data() + y * d->stride;
+    return d->pixels->data() + y * d->stride;
 }
 
 uchar *ZImage::scanLine(int y)
@@ -242,10 +257,17 @@ ZImage ZImage::convert(ZDIP::ColorFormat colorFormat, ZDIP::Channel channel) con
     if (!ZDIP::isBayer(source.colorFormat()) || colorFormat != ZDIP::CF_BGR || channel != source.channel())
         return ZImage();
 
+    // Every pixel is written below; only the row padding needs clearing.
     ZImage result;
-    if (!result.create(source.width(), source.height(), ZDIP::CF_BGR, channel, source.origin(),
-                       source.rowsAlignment()))
+    const ZImageHeader target(source.width(), source.height(), ZDIP::CF_BGR, channel, source.origin(),
+                              source.rowsAlignment());
+    if (!result.allocate(target, false))
         return ZImage();
+    const qsizetype used = qsizetype(target.width()) * target.bytesPerPixel();
+    if (used < result.stride()) {
+        for (int y = 0; y < target.height(); ++y)
+            std::memset(result.scanLine(y) + used, 0, size_t(result.stride() - used));
+    }
     result.setMetaInformation(d->meta);
     if (channel == ZDIP::CH_8U)
         ZDIP::detail::demosaicBilinear8(constData(), d->stride, source.width(), source.height(), source.colorFormat(),

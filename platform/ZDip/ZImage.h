@@ -91,6 +91,7 @@ public:
     friend bool operator!=(const ZImage &a, const ZImage &b) { return !(a == b); }
 
 private:
+    bool allocate(const ZImageHeader &header, bool zeroed);
     template <typename T>
     ZRasterView<T> view(bool bgr, ZDIP::Channel channel);
     template <typename T>
