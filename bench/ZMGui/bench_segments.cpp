@@ -50,37 +50,68 @@ struct SegmentScene
 void BM_SegmentSceneBuild(benchmark::State &state)
 {
     const int n = int(state.range(0));
-    long rssDelta = 0;
     for (auto _ : state) {
-        const long before = BenchMemory::residentKiB();
         auto scene = std::make_unique<SegmentScene>(n);
         state.PauseTiming();
-        rssDelta = BenchMemory::residentKiB() - before;
         scene.reset();
         state.ResumeTiming();
     }
     state.counters["items"] = n;
-    state.counters["rss_KiB_per_item"] = double(rssDelta) / n;
+}
+
+void paint4K(QGraphicsScene &scene, QImage &image)
+{
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    scene.render(&painter, QRectF(image.rect()), sceneRect);
+    painter.end();
+    benchmark::DoNotOptimize(image.constBits());
+}
+
+// Memory per item, once per size and before the timed runs reuse freed
+// pages: the resident growth for building the scene, and for the device
+// caches that the first paint fills (one pixmap per item).
+void BM_SegmentSceneMemory(benchmark::State &state)
+{
+    const int n = int(state.range(0));
+    for (auto _ : state) {
+        const long before = BenchMemory::residentKiB();
+        SegmentScene s(n);
+        const long built = BenchMemory::residentKiB();
+        QImage image(3840, 2160, QImage::Format_ARGB32_Premultiplied);
+        paint4K(s.scene, image);
+        const long painted = BenchMemory::residentKiB();
+        state.counters["build_KiB_per_item"] = double(built - before) / n;
+        state.counters["paint_cache_KiB_per_item"] = double(painted - built - 3840 * 2160 * 4 / 1024) / n;
+    }
+    state.counters["items"] = n;
     state.counters["peak_rss_MiB"] = BenchMemory::peakResidentKiB() / 1024.0;
 }
 
+// One full paint of the scene into a 4K image: warm (the items' device
+// caches are filled) or cold (every cache dropped first, as after a geometry
+// change of every item).
 void BM_SegmentScenePaint4K(benchmark::State &state)
 {
     const int n = int(state.range(0));
+    const bool cold = state.range(1) != 0;
     SegmentScene s(n);
     // Every third measurement selected, so the halo and centre line are drawn too.
     for (size_t i = 0; i < s.measurements.size(); i += 3)
         s.measurements[i]->setSelected(true);
     QImage image(3840, 2160, QImage::Format_ARGB32_Premultiplied);
+    paint4K(s.scene, image);
+    const QList<QGraphicsItem *> items = s.scene.items();
     for (auto _ : state) {
-        image.fill(Qt::white);
-        QPainter painter(&image);
-        s.scene.render(&painter, QRectF(image.rect()), sceneRect);
-        painter.end();
-        benchmark::DoNotOptimize(image.constBits());
+        if (cold) {
+            state.PauseTiming();
+            for (QGraphicsItem *item : items)
+                item->setCacheMode(QGraphicsItem::DeviceCoordinateCache);
+            state.ResumeTiming();
+        }
+        paint4K(s.scene, image);
     }
     state.counters["items"] = n;
-    state.counters["peak_rss_MiB"] = BenchMemory::peakResidentKiB() / 1024.0;
 }
 
 // One measurement changes its geometry: the item rebuilds its drawing data and
@@ -103,6 +134,7 @@ void BM_SegmentFollowGeometry(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_SegmentSceneBuild)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_SegmentScenePaint4K)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SegmentSceneMemory)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SegmentSceneBuild)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SegmentScenePaint4K)->ArgsProduct({{1000, 10000}, {0, 1}})->ArgNames({"items", "cold"})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SegmentFollowGeometry)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
