@@ -14,9 +14,9 @@ namespace folioknit::docx {
 
 namespace {
 
-constexpr const char *kCatvalPlots[] = {"c:barChart",   "c:lineChart",      "c:pieChart",   "c:areaChart",
-                                        "c:doughnutChart", "c:radarChart",  "c:ofPieChart", "c:bar3DChart",
-                                        "c:line3DChart", "c:pie3DChart",    "c:area3DChart"};
+constexpr const char *kCatvalPlots[] = {"c:barChart",    "c:lineChart",    "c:pieChart",    "c:areaChart",
+                                        "c:doughnutChart", "c:radarChart", "c:ofPieChart", "c:bar3DChart",
+                                        "c:line3DChart",  "c:pie3DChart",  "c:area3DChart"};
 constexpr const char *kUnsupportedPlots[] = {"c:scatterChart", "c:bubbleChart", "c:stockChart", "c:surfaceChart",
                                              "c:surface3DChart"};
 
