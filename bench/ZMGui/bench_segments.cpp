@@ -4,6 +4,7 @@
 
 #include <ZMeasurementSegment.h>
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QRandomGenerator>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
@@ -41,6 +42,14 @@ struct SegmentScene
         }
         // Let the index take every item in.
         scene.items(sceneRect);
+    }
+
+    ~SegmentScene()
+    {
+        scene.clear();
+        // The items' proxies go with the next pass of the event loop, which a
+        // benchmark does not run.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     QGraphicsScene scene;
