@@ -7,6 +7,7 @@ ZMeasurementLegendBase::ZMeasurementLegendBase() : ZClassHasNotches(ZM::NoNotch,
 ZMeasurementLegendBase::~ZMeasurementLegendBase()
 {
     QObject::disconnect(m_parentConnection);
+    QObject::disconnect(m_visibleConnection);
 }
 
 QString ZMeasurementLegendBase::plainText() const
@@ -36,12 +37,17 @@ QPointF ZMeasurementLegendBase::anchorPoint() const
 void ZMeasurementLegendBase::parentChanged(const QSharedPointer<ZMeasurement> &parent)
 {
     QObject::disconnect(m_parentConnection);
+    QObject::disconnect(m_visibleConnection);
     m_parentConnection = QMetaObject::Connection();
+    m_visibleConnection = QMetaObject::Connection();
     if (parent) {
         m_parentConnection = connect(parent.data(), &ZMeasurement::geometryUpdated, this, [this] {
             refreshDisplayText();
             emit parentGeometryUpdated();
         });
+        m_visibleConnection = connect(parent.data(), &ZMeasurement::isLegendVisibleChanged, this,
+                                      &ZMeasurement::setLegendVisible);
+        setLegendVisible(parent->isLegendVisible());
     }
     refreshDisplayText();
 }

@@ -7,7 +7,8 @@
 
 // The legend of a measurement: a text box whose text is a template in which
 // %key% stands for the parent's legendValue(key). Unknown keys stay as they
-// are. The parent is the measured shape (setParent).
+// are. The parent is the measured shape (setParent); the legend's
+// isLegendVisible() follows the parent's.
 class ZM_EXPORT ZMeasurementLegendBase : public ZMeasurementTextBase, public ZClassHasNotches
 {
     Q_OBJECT
@@ -42,4 +43,5 @@ private:
     QString m_plainText;
     QString m_displayText;
     QMetaObject::Connection m_parentConnection;
+    QMetaObject::Connection m_visibleConnection;
 };

@@ -176,6 +176,12 @@ void TestZMSignals::legendFollowsParent()
     legend->setRect(QRectF(0, 0, 50, 20));
     QCOMPARE(log.entries, QStringList({"parent geometry", "parent updated"}));
 
+    // Whether the legend shows is the shape's choice.
+    shape->setLegendVisible(false);
+    QVERIFY(!legend->isLegendVisible());
+    shape->setLegendVisible(true);
+    QVERIFY(legend->isLegendVisible());
+
     // A legend outliving its shape keeps its text and has no parent.
     shape.reset();
     QVERIFY(legend->parent().isNull());
