@@ -253,12 +253,16 @@ void tst_ItemsBase::clickSelectsThroughUndo()
     QCOMPARE(log.at(2), "EndMacro " + selectionMacro);
     QCOMPARE(app()->stack()->count(), 1);
 
-    // The pushed command sets the selected state (property 58) of this measurement.
-    const auto *command = dynamic_cast<const ZMPropertyCommand *>(
-        ZApplicationUndoStack::innerCommand(app()->stack()->command(0)->child(0)
-                                                ? app()->stack()->command(0)->child(0)
-                                                : app()->stack()->command(0)));
+    // The step is the macro holding one command that sets the selected state
+    // (property 58) of this measurement.
+    const QUndoCommand *step = app()->stack()->command(0);
+    QCOMPARE(step->childCount(), 1);
+    const auto *command = dynamic_cast<const ZMPropertyCommand *>(ZApplicationUndoStack::innerCommand(step->child(0)));
     QVERIFY(command);
+    QCOMPARE(command->propertyType(), PropertyType::selected);
+    QCOMPARE(int(command->propertyType()), 58);
+    QCOMPARE(command->value(), QVariant(true));
+    QCOMPARE(command->measurement(), m.staticCast<ZMeasurement>());
 
     // A click on empty space clears the scene's selection: a second step.
     f.click(QPointF(150, 250));
