@@ -46,14 +46,22 @@ ZStatus ZThread::tryStart()
 
 ZStatus ZThread::tryStop()
 {
+    // From run() itself: no waiting, and no lock, which a controlling thread
+    // may hold while it waits for run() to return.
+    if (QThread::currentThread() == this) {
+        if (!d->running.exchange(false))
+            return ZStatus::Ok;
+        const ZStatus status = onStop();
+        quit();
+        return status;
+    }
     QMutexLocker locker(&d->control);
     const bool wasRunning = d->running.exchange(false);
     if (!wasRunning && !isRunning())
         return ZStatus::Ok;
     const ZStatus status = wasRunning ? onStop() : ZStatus(ZStatus::Ok);
     quit();
-    if (QThread::currentThread() != this)
-        wait();
+    wait();
     return status;
 }
 

@@ -76,6 +76,26 @@ protected:
     }
 };
 
+// A loop that gives up on its own, as a grab loop may on a fatal error.
+class SelfStoppingThread : public ZThread
+{
+public:
+    ~SelfStoppingThread() override { tryStop(); }
+    std::atomic_int stops{0};
+
+protected:
+    void run() override
+    {
+        QThread::usleep(20);
+        tryStop();
+    }
+    ZStatus onStop() override
+    {
+        ++stops;
+        return ZStatus::Ok;
+    }
+};
+
 // Delivers to a handler that can be held on a gate.
 struct Consumer
 {
@@ -139,6 +159,24 @@ private slots:
         QCOMPARE(thread.stops.load(), 200);
         QVERIFY(thread.runs.load() <= 200);
         QCOMPARE(thread.id(), QStringLiteral("ZThread"));
+    }
+
+    // A stop from run() itself must neither wait for itself nor block on a
+    // controlling thread that is stopping it at the same moment.
+    void selfStopRacesAnOuterStop()
+    {
+        Watchdog watchdog(120);
+        SelfStoppingThread thread;
+        for (int i = 0; i < 300; ++i) {
+            QVERIFY(thread.tryStart().isOk());
+            if (i % 2)
+                QThread::usleep(20);
+            QVERIFY(thread.tryStop().isOk());
+            QVERIFY(thread.isFinished());
+            QVERIFY(!thread.isThreadRunned());
+        }
+        // Each run ended by exactly one of the two stops.
+        QCOMPARE(thread.stops.load(), 300);
     }
 
     void failedStartLeavesThreadStopped()
