@@ -1,8 +1,11 @@
 #include "DocxMerger.h"
 
+#include "ChartEditor.h"
+#include "ChartWorkbook.h"
 #include "Converters.h"
 #include "DocxFields.h"
 #include "HtmlInliner.h"
+#include "ImagePlacement.h"
 
 #include <fmt/format.h>
 #include <zip.h>
@@ -294,46 +297,40 @@ void DocxMerger::setTableRow(const std::string &bookmark, const std::vector<std:
 void DocxMerger::setImage(const std::string &bookmark, const fs::path &imageFile, const ImageSize &bounds)
 {
     require_loaded("setImage");
-    (void)bookmark, (void)imageFile, (void)bounds;
-    fail(ReportError::NotImplemented, "setImage is not available in this build");
+    set_image(*this, bookmark, imageFile, bounds);
 }
 
 void DocxMerger::setChartValue(const std::string &bookmark, int, const std::string &series,
                                const std::string &category, double value)
 {
     require_loaded("setChartValue");
-    (void)bookmark, (void)series, (void)category, (void)value;
-    fail(ReportError::NotImplemented, "setChartValue is not available in this build");
+    set_chart_value(*this, bookmark, series, category, value);
 }
 
 void DocxMerger::setChartSeriesName(const std::string &bookmark, const std::string &currentName,
                                     const std::string &newName)
 {
     require_loaded("setChartSeriesName");
-    (void)bookmark, (void)currentName, (void)newName;
-    fail(ReportError::NotImplemented, "setChartSeriesName is not available in this build");
+    set_chart_series_name(*this, bookmark, currentName, newName);
 }
 
 void DocxMerger::setChartTitle(const std::string &bookmark, const std::string &title)
 {
     require_loaded("setChartTitle");
-    (void)bookmark, (void)title;
-    fail(ReportError::NotImplemented, "setChartTitle is not available in this build");
+    set_chart_title(*this, bookmark, title);
 }
 
 void DocxMerger::setChartAxisTitle(const std::string &bookmark, ChartAxis axis, const std::string &title)
 {
     require_loaded("setChartAxisTitle");
-    (void)bookmark, (void)axis, (void)title;
-    fail(ReportError::NotImplemented, "setChartAxisTitle is not available in this build");
+    set_chart_axis_title(*this, bookmark, axis, title);
 }
 
 void DocxMerger::setChartData(const std::string &bookmark, const std::vector<std::string> &categories,
                               const std::vector<ChartSeries> &series)
 {
     require_loaded("setChartData");
-    (void)bookmark, (void)categories, (void)series;
-    fail(ReportError::NotImplemented, "setChartData is not available in this build");
+    set_chart_data(*this, bookmark, categories, series);
 }
 
 void DocxMerger::paste(const std::string &bookmark)
