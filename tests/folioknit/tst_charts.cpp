@@ -92,6 +92,7 @@ private slots:
     void chartResolutionErrors();
     void absoluteRelationshipTargetIsResolved();
     void everyOperationNeedsALoadedTemplate();
+    void mergerInterfaceRunsTheChartOperations();
     void numbersRoundTripWhateverTheLocale();
 
 private:
@@ -452,6 +453,40 @@ void TestCharts::everyOperationNeedsALoadedTemplate()
     FK_EXPECT_ERROR(set_chart_axis_title(merger, "Chart", ChartAxis::Value, "t"), ReportError::CantOpenTemplate,
                     "setChartAxisTitle before load()");
     FK_EXPECT_ERROR(set_chart_data(merger, "Chart", {}, {}), ReportError::CantOpenTemplate, "setChartData before load()");
+}
+
+void TestCharts::mergerInterfaceRunsTheChartOperations()
+{
+    ChartSpec spec;
+    const QString path = m_dir.filePath("interface.docx");
+    write_package(reportPackage(&spec), path.toStdString());
+    std::unique_ptr<IReportMerger> merger = make_docx_merger();
+    FK_EXPECT_ERROR(merger->setChartTitle("Chart", "t"), ReportError::CantOpenTemplate, "setChartTitle before load()");
+    QVERIFY(merger->load(path.toStdString()));
+    merger->setChartTitle("Chart", "Title");
+    merger->setChartAxisTitle("Chart", ChartAxis::Value, "Value");
+    merger->setChartSeriesName("Chart", "Sales", "Revenue");
+    merger->setChartValue("Chart", 0, "Revenue", "North", 8.5);
+    merger->setChartData("Chart", {"a", "b"}, {{"Revenue", {1, 2}}, {"Costs", {3, 4}}, {"Tax", {5, 6}}});
+    merger->setChartValue("Chart", 0, "Tax", "b", 60);
+
+    const QString out = m_dir.filePath("interface-out.docx");
+    merger->save(out.toStdString());
+    FK_VERIFY_PACKAGE(out.toStdString());
+    const fktest::Parts saved = fktest::readZip(out.toStdString());
+    const PartMap reloaded(saved.begin(), saved.end());
+    const std::string mismatch = chartWorkbookMismatch(reloaded, kChart, kWorkbook);
+    QVERIFY2(mismatch.empty(), mismatch.c_str());
+    const pugi::xml_document chart = parsePart(reloaded, kChart);
+    QCOMPARE(QString(chart.select_node("//c:ser[3]/c:val//c:pt[@idx='1']/c:v").node().text().get()), QStringLiteral("60"));
+    QCOMPARE(QString(chart.select_node("//c:chart/c:title//a:t").node().text().get()), QStringLiteral("Title"));
+
+    ChartSpec scatter;
+    scatter.kind = ChartKind::Scatter;
+    write_package(reportPackage(&scatter), path.toStdString());
+    QVERIFY(merger->load(path.toStdString()));
+    FK_EXPECT_ERROR_CONTAINS(merger->setChartData("Chart", {"a"}, {{"s", {1}}}), ReportError::NotImplemented,
+                             "setChartData only supports cat/val shapes");
 }
 
 void TestCharts::numbersRoundTripWhateverTheLocale()

@@ -7,6 +7,7 @@
 
 #include "mediafixtures/MediaFixtures.h"
 #include "PackageChecker.h"
+#include "TestSupport.h"
 
 #include <QtTest>
 
@@ -52,6 +53,7 @@ private slots:
     void errors_data();
     void errors();
     void survivesSaveAndReload();
+    void mergerInterfaceRunsSetImage();
 
 private:
     QTemporaryDir m_dir;
@@ -206,6 +208,25 @@ void TestImagePlacement::survivesSaveAndReload()
     QCOMPARE(picture.size(), QSize(64, 32));
     QCOMPARE(defaultsFor(reloaded.parts, "png"), 1);
     QCOMPARE(int(elements(reloaded.document, "pic:pic").size()), 1);
+}
+
+void TestImagePlacement::mergerInterfaceRunsSetImage()
+{
+    const QString path = m_dir.filePath("interface.docx");
+    write_package(reportPackage(), path.toStdString());
+    std::unique_ptr<IReportMerger> merger = make_docx_merger();
+    FK_EXPECT_ERROR(merger->setImage("Picture", m_png.toStdString(), ImageSize{}), ReportError::CantOpenTemplate,
+                    "setImage before load()");
+    QVERIFY(merger->load(path.toStdString()));
+    merger->setImage("Picture", m_png.toStdString(), ImageSize{0, 0, 64, 0});
+    FK_EXPECT_ERROR(merger->setImage("Nothing", m_png.toStdString(), ImageSize{}), ReportError::InvalidBookmark,
+                    "bookmark not found: Nothing");
+    const QString out = m_dir.filePath("interface-out.docx");
+    merger->save(out.toStdString());
+    FK_VERIFY_PACKAGE(out.toStdString());
+    const fktest::Parts saved = fktest::readZip(out.toStdString());
+    QVERIFY(saved.at("word/media/image1.png") == read_file(m_png.toStdString()));
+    QVERIFY(saved.at("word/document.xml").find("cx=\"609600\"") != std::string::npos); // 64 px wide
 }
 
 QTEST_GUILESS_MAIN(TestImagePlacement)
