@@ -28,12 +28,6 @@ QString ZMeasurementLegendBase::displayText() const
     return m_displayText;
 }
 
-QPointF ZMeasurementLegendBase::anchorPoint() const
-{
-    const QSharedPointer<ZMeasurement> p = parent();
-    return p ? p->anchorPoint() : QPointF();
-}
-
 void ZMeasurementLegendBase::parentChanged(const QSharedPointer<ZMeasurement> &parent)
 {
     QObject::disconnect(m_parentConnection);

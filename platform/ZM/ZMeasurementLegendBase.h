@@ -23,8 +23,6 @@ public:
     // The template with the parent's values filled in.
     QString displayText() const;
 
-    QPointF anchorPoint() const override;
-
 Q_SIGNALS:
     void displayTextChanged(QString text);
     void notchSizeChanged(double size);
