@@ -328,6 +328,15 @@ void tst_Paint::selectionLook()
         ZM::paintZGItemBase(&item, &item, m, &painter, nullptr, nullptr);
     }
     QCOMPARE(changedPixels(haloImage) > 0, halo);
+    // The form without interface finds it on the item.
+    QImage crossCast = blank();
+    {
+        QPainter painter(&crossCast);
+        if (setup == "zero lod")
+            painter.scale(0, 0);
+        ZM::paintZGItemBase(&item, m, &painter, nullptr, nullptr);
+    }
+    QCOMPARE(crossCast, haloImage);
     if (halo) {
         // Light just outside the line, dark at the band's edge: the band is
         // w + 4 light and w + 6 dark pixels wide.
