@@ -168,7 +168,7 @@ void TestProcess::timeOutStopsTheWholeGroup()
 {
     const QString pidFile = m_dir.filePath("tree.pid");
     const ProcessOutcome outcome =
-        run_process({m_probe, "tree", pidFile.toStdString()}, m_dir.filePath("tree.err").toStdString(), 1);
+        run_process({m_probe, "tree", pidFile.toStdString()}, m_dir.filePath("tree.err").toStdString(), 2);
     QVERIFY(outcome.started);
     QVERIFY(outcome.timedOut);
     const pid_t grandchild = readBytes(pidFile).toInt();
