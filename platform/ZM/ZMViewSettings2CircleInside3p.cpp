@@ -17,5 +17,7 @@ void ZMViewSettings2CircleInside3p::initialize()
     fill.setAlpha(50);
     setBrush(QBrush(fill));
     setBackground(QColor::fromHsv((9 * 37 + 180) % 360, 40, 250));
+    // The legend text of this tool.
+    setMacro(QStringLiteral("%caption%\nRadius:%radius%"));
     setNotchSize(8 + 9 % 5);
 }

@@ -17,5 +17,7 @@ void ZMViewSettingsRectangle::initialize()
     fill.setAlpha(50);
     setBrush(QBrush(fill));
     setBackground(QColor::fromHsv((15 * 37 + 180) % 360, 40, 250));
+    // The legend text of this tool.
+    setMacro(QStringLiteral("%caption%\nPerimeter: %perimeter%\nArea: %area%"));
     setNotchSize(8 + 15 % 5);
 }

@@ -1,5 +1,7 @@
 #include "ZMeasurement.h"
 
+#include <QtCore/QCoreApplication>
+#include <QtCore/QHash>
 #include <QtCore/QWeakPointer>
 
 #include <optional>
@@ -139,8 +141,35 @@ QPointF ZMeasurement::anchorPoint() const
     return QPointF();
 }
 
-QVariant ZMeasurement::legendValue(const QString &) const
+QVariant ZMeasurement::legendValue(const QString &key) const
 {
+    if (key != QLatin1String("caption"))
+        return QVariant();
+    // The kind's name as the tools show it; the nearest known base class
+    // answers for kinds without a name of their own.
+    static const QHash<QByteArray, const char *> captions = {
+        {"ZMeasurementAngle", QT_TRANSLATE_NOOP("QObject", "Angle")},
+        {"ZMeasurementAngle4P", QT_TRANSLATE_NOOP("QObject", "Angle")},
+        {"ZMeasurementArc", QT_TRANSLATE_NOOP("QObject", "Arc")},
+        {"ZMeasurementTwoCircle", QT_TRANSLATE_NOOP("QObject", "Two circles")},
+        {"ZMeasurementRing", QT_TRANSLATE_NOOP("QObject", "Ring")},
+        {"ZMeasurementCircle", QT_TRANSLATE_NOOP("QObject", "Circle")},
+        {"ZMeasurementEllipse", QT_TRANSLATE_NOOP("QObject", "Ellipse")},
+        {"ZMeasurementParallel", QT_TRANSLATE_NOOP("QObject", "Parallel")},
+        {"ZMeasurementPoint", QT_TRANSLATE_NOOP("QObject", "Point")},
+        {"ZMeasurementPolyLine", QT_TRANSLATE_NOOP("QObject", "Polyline")},
+        {"ZMeasurementPolygon", QT_TRANSLATE_NOOP("QObject", "Polygon")},
+        {"ZMeasurementRect", QT_TRANSLATE_NOOP("QObject", "Rectangle")},
+        {"ZMeasurementMicrometer", QT_TRANSLATE_NOOP("QObject", "Micrometer")},
+        {"ZMeasurementSegment", QT_TRANSLATE_NOOP("QObject", "Segment")},
+        {"ZMeasurementSegment3p", QT_TRANSLATE_NOOP("QObject", "Segment")},
+        {"ZMeasurementGroup", QT_TRANSLATE_NOOP("QObject", "Group")},
+    };
+    for (const QMetaObject *mo = metaObject(); mo; mo = mo->superClass()) {
+        const auto it = captions.constFind(QByteArray(mo->className()));
+        if (it != captions.constEnd())
+            return QCoreApplication::translate("QObject", *it);
+    }
     return QVariant();
 }
 

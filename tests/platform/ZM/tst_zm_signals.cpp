@@ -161,13 +161,13 @@ void TestZMSignals::legendFollowsParent()
     for (const auto &child : shape->child())
         listed = listed || child.toStrongRef() == legend;
     QVERIFY(listed);
-    QCOMPARE(legend->displayText(), QString("%caption%\nRadius:0.00"));
+    QCOMPARE(legend->displayText(), QString("Ring\nRadius:0.00"));
 
     log.watch(legend.data(), &ZMeasurementLegendBase::displayTextChanged, "display");
     log.watch(legend.data(), &ZMeasurementLegendBase::parentGeometryUpdated, "parent updated");
     shape->setPoints(QPointF(0, 0), QPointF(5, 0), QPointF(0, 0));
     QCOMPARE(log.entries, QStringList({"parent geometry", "display", "parent updated"}));
-    QCOMPARE(legend->displayText(), QString("%caption%\nRadius:2.50"));
+    QCOMPARE(legend->displayText(), QString("Ring\nRadius:2.50"));
 
     // A geometry change that leaves the shown values alone does not re-signal
     // the text, and a rectangle change of the legend never does.
@@ -181,6 +181,10 @@ void TestZMSignals::legendFollowsParent()
     QVERIFY(!legend->isLegendVisible());
     shape->setLegendVisible(true);
     QVERIFY(legend->isLegendVisible());
+
+    // Unknown placeholders stay visible rather than vanish.
+    legend->setPlainText("%radius% %nosuchkey%");
+    QCOMPARE(legend->displayText(), QString("2.50 %nosuchkey%"));
 
     // A legend outliving its shape keeps its text and has no parent.
     shape.reset();
