@@ -18,6 +18,7 @@
 #include <QtWidgets/QGraphicsSceneMouseEvent>
 #include <QtWidgets/QGraphicsView>
 
+#include <functional>
 #include <memory>
 
 namespace {

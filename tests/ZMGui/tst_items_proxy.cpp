@@ -10,7 +10,6 @@
 #include <QtWidgets/QGraphicsSceneMouseEvent>
 #include <QtWidgets/QGraphicsTextItem>
 
-#include <functional>
 
 namespace {
 
