@@ -1,0 +1,128 @@
+#include "ZPGrabThread.h"
+
+#include "ZPDevice.h"
+#include "ZPFrameConverter.h"
+#include "ZPLog.h"
+
+#include <QtCore/QDebug>
+
+namespace {
+// A retrieval that fails at once (a removed or closed camera) would otherwise
+// spin at full speed until the stream is stopped.
+constexpr int kBackOffMs = 100;
+} // namespace
+
+ZPGrabThread::ZPGrabThread(ZPDevice *device)
+    : ZThread(nullptr), m_device(device), m_invoker(new ZQueuedInvoker<ZImage>(QSharedPointer<QList<ZImage>>(), 10))
+{
+    m_invoker->setObjectName(QStringLiteral("ZPGrabThreadInvoker:%1").arg(QString::fromLatin1(device->deviceId(false))));
+    ZPDevice *d = device;
+    m_invoker->setHandler([d](const ZImage &image) { d->processFrameImage(image); });
+}
+
+ZPGrabThread::~ZPGrabThread()
+{
+    ZPLOG(ZP_SOURCE_GRAB) << "~ZPGrabThread" << objectName();
+    // Stopped here, while onStop() still belongs to this class.
+    tryStop();
+    delete m_invoker;
+}
+
+ZStatus ZPGrabThread::onStart()
+{
+    m_invoker->tryStart();
+    return ZStatus::Ok;
+}
+
+ZStatus ZPGrabThread::onStop()
+{
+    m_invoker->tryStop();
+    QMutexLocker locker(&m_backOffMutex);
+    m_backOffWake.wakeAll();
+    return ZStatus::Ok;
+}
+
+void ZPGrabThread::backOff()
+{
+    QMutexLocker locker(&m_backOffMutex);
+    if (isThreadRunned())
+        m_backOffWake.wait(&m_backOffMutex, kBackOffMs);
+}
+
+ZImage::MetaInformation ZPGrabThread::chunkMetaInformation(GenApi::INodeMap &chunks)
+{
+    ZImage::MetaInformation meta;
+    GenApi::NodeList_t nodes;
+    chunks.GetNodes(nodes);
+    for (GenApi::INode *node : nodes) {
+        const GenApi::EAccessMode access = node->GetAccessMode();
+        if (access != GenApi::RO && access != GenApi::RW)
+            continue;
+        if (node->GetVisibility() > GenApi::Guru)
+            continue;
+        const QString key = QString(QByteArray(node->GetName().c_str()));
+        switch (node->GetPrincipalInterfaceType()) {
+        case GenApi::intfIString: {
+            GenApi::CStringPtr p(node);
+            meta.insert(key, QString::fromUtf8(p->GetValue().c_str()));
+            break;
+        }
+        case GenApi::intfIFloat: {
+            GenApi::CFloatPtr p(node);
+            meta.insert(key, double(p->GetValue()));
+            break;
+        }
+        case GenApi::intfIInteger: {
+            GenApi::CIntegerPtr p(node);
+            meta.insert(key, int(p->GetValue()));
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    return meta;
+}
+
+void ZPGrabThread::run()
+{
+    const QString id = QString::fromLatin1(m_device->deviceId(false));
+    setObjectName(QStringLiteral("ZPGrab: %1").arg(id));
+    Pylon::CImageFormatConverter converter;
+    ZImage target;
+    while (isThreadRunned()) {
+        try {
+            Pylon::CGrabResultPtr result;
+            m_device->RetrieveResult(1000, result, Pylon::TimeoutHandling_Return);
+            if (!result.IsValid())
+                continue;
+            if (!result->GrabSucceeded()) {
+                ZPLOG(ZP_SOURCE_GRAB) << "Grab failed:" << result->GetErrorCode()
+                                      << result->GetErrorDescription().c_str() << int(result->GetTimeStamp())
+                                      << m_device->deviceId(false);
+                continue;
+            }
+            ZImage image = ZPFrameConverter::convert(converter, result, target);
+            // Every raw Bayer layout goes on as colour, so consumers see one
+            // kind of image whatever the sensor's layout.
+            if (ZDIP::isBayer(image.colorFormat()))
+                image = image.convert(ZDIP::ColorFormat(1), ZDIP::Channel(0));
+            ZImage::MetaInformation meta;
+            if (result->IsChunkDataAvailable())
+                meta = chunkMetaInformation(result->GetChunkDataNodeMap());
+            image.setMetaInformation(meta);
+            result.Release();
+            const int before = m_invoker->queuedCount();
+            m_invoker->push(image);
+            m_pushed.fetchAndAddRelaxed(1);
+            if (before >= m_invoker->limit())
+                m_dropped.fetchAndAddRelaxed(1);
+        } catch (const std::exception &e) {
+            qDebug() << "Exception:" << e.what();
+            backOff();
+        } catch (...) {
+            qDebug() << "Exception occured";
+            backOff();
+        }
+    }
+}
