@@ -11,6 +11,8 @@
 #include <ZMeasurementRect.h>
 #include <ZMeasurementSegment3p.h>
 
+#include <QtGui/QBitmap>
+#include <QtGui/QImage>
 #include <QtTest/QTest>
 
 #include <cmath>
@@ -85,6 +87,7 @@ private slots:
     void roundAngle_data();
     void roundAngle();
     void derivedShapes();
+    void crossCursorBitmap();
 };
 
 void TestZMGeometry::rotatedRectangleExtent_data()
@@ -372,6 +375,20 @@ void TestZMGeometry::derivedShapes()
     QCOMPARE(edges.first().line, QLineF(0, -5, 0, 5));
     QCOMPARE(edges.at(1).line, QLineF(10, -2.5, 10, 2.5));
     QCOMPARE(edges.last().position, 1.0);
+}
+
+void TestZMGeometry::crossCursorBitmap()
+{
+    // The handles' cross cursor: a 1-bit image with a cross through its middle.
+    const QImage image(QStringLiteral(":/ZM/res/icons/tools/cursors/mask_black_cross.bmp"));
+    QVERIFY(!image.isNull());
+    QCOMPARE(image.size(), QSize(32, 32));
+    QCOMPARE(image.depth(), 1);
+    QCOMPARE(qGray(image.pixel(16, 4)), 0);
+    QCOMPARE(qGray(image.pixel(4, 16)), 0);
+    QCOMPARE(qGray(image.pixel(4, 4)), 255);
+    const QBitmap bitmap(QStringLiteral(":/ZM/res/icons/tools/cursors/mask_black_cross.bmp"));
+    QVERIFY(!bitmap.isNull());
 }
 
 QTEST_MAIN(TestZMGeometry)
