@@ -81,6 +81,14 @@ QVariant ZAbstractAppConfig::setting(const QString &key, const QVariant &default
     return defaultValue;
 }
 
+bool ZAbstractAppConfig::setSetting(const QString &key, const QVariant &value)
+{
+    if (!s_config)
+        return false;
+    s_config->setValue(key, value);
+    return true;
+}
+
 QVariant ZAbstractAppConfig::value(const QString &key) const
 {
     Q_D(const ZAbstractAppConfig);

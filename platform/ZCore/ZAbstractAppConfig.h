@@ -25,6 +25,9 @@ public:
     // declared in the setting store, else defaultValue.
     static QVariant setting(const QString &key, const QVariant &defaultValue = QVariant());
 
+    // Stores a value in the current configuration; false when there is none.
+    static bool setSetting(const QString &key, const QVariant &value);
+
     // The stored value, invalid when none is stored.
     QVariant value(const QString &key) const;
     bool contains(const QString &key) const;

@@ -225,11 +225,13 @@ void tst_ZCoreConfig::receiverDestroyedInsideNotification()
 void tst_ZCoreConfig::configLifetime()
 {
     QCOMPARE(ZAbstractAppConfig::config(), nullptr);
+    QVERIFY(!ZAbstractAppConfig::setSetting("k", 1));
     {
         ZAbstractAppConfig config;
         QCOMPARE(ZAbstractAppConfig::config(), &config);
-        config.setValue("k", 4);
+        QVERIFY(ZAbstractAppConfig::setSetting("k", 4));
         QCOMPARE(ZAbstractAppConfig::setting("k"), QVariant(4));
+        QCOMPARE(config.value("k"), QVariant(4));
     }
     QCOMPARE(ZAbstractAppConfig::config(), nullptr);
     QVERIFY(!ZAbstractAppConfig::setting("k").isValid());

@@ -97,6 +97,7 @@ void tst_ZApplicationUndoStack::reentrantUseIsDropped_data()
     QTest::newRow("push") << "push";
     QTest::newRow("undo") << "undo";
     QTest::newRow("redo") << "redo";
+    QTest::newRow("undo by index, as a view does") << "setIndex";
 }
 
 void tst_ZApplicationUndoStack::reentrantUseIsDropped()
@@ -117,9 +118,12 @@ void tst_ZApplicationUndoStack::reentrantUseIsDropped()
     if (phase == "push")
         cmd->onRedo = reenter;
     undo.push(cmd);
-    if (phase == "undo") {
+    if (phase == "undo" || phase == "setIndex") {
         cmd->onUndo = reenter;
-        undo.stack()->undo();
+        if (phase == "undo")
+            undo.stack()->undo();
+        else
+            undo.stack()->setIndex(0);
     } else if (phase == "redo") {
         undo.stack()->undo();
         cmd->onRedo = reenter;
@@ -130,7 +134,7 @@ void tst_ZApplicationUndoStack::reentrantUseIsDropped()
     QCOMPARE(undo.stack()->count(), 1);
     QCOMPARE(undo.macroDepth(), 0);
     QVERIFY(!undo.isExecuting());
-    QCOMPARE(value, phase == "undo" ? 0 : 1);
+    QCOMPARE(value, phase == "undo" || phase == "setIndex" ? 0 : 1);
 
     // The stack still works as before.
     cmd->onRedo = nullptr;
