@@ -137,8 +137,10 @@ fs::path find_soffice(const std::vector<fs::path> &locations)
     if (const char *configured = std::getenv("FOLIOKNIT_SOFFICE")) {
         // Trusted configuration: it names the program that runs. Nothing
         // else is searched when it is set.
+        // Made absolute, so that the file checked is the file run (a bare
+        // name would otherwise be looked up on PATH when it is started).
         if (*configured && is_executable_file(configured))
-            return fs::path(configured);
+            return fs::absolute(configured);
         return {};
     }
     for (const fs::path &location : locations) {

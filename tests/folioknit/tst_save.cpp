@@ -176,6 +176,11 @@ void TestSave::pathSearch()
     ScopedEnv env("PATH", path.constData());
     QCOMPARE(QString::fromStdString(find_on_path("soffice").string()), dir.filePath("bin/soffice"));
     QCOMPARE(find_on_path("nothing-like-this").string(), std::string());
+    {
+        // A configured program relative to the working folder is the one run.
+        ScopedEnv configured("FOLIOKNIT_SOFFICE", "rel/soffice");
+        QCOMPARE(QString::fromStdString(find_soffice({}).string()), dir.filePath("rel/soffice"));
+    }
     QVERIFY(QDir::setCurrent(m_files.path()));
 }
 
