@@ -36,6 +36,7 @@ private slots:
     void cursorChangesApplyNextTime();
     void grabSetsViewCursors();
     void grabOutsideSceneIsIgnored();
+    void itemDestroyedWhileGrabbing();
     void destroyedFsmIsDisconnected();
 };
 
@@ -141,6 +142,21 @@ void tst_CursorFSM::grabOutsideSceneIsIgnored()
     emit item.proxy()->mouseGrab();
     emit item.proxy()->mouseUngrab();
     QCOMPARE(shownCursor(item), -1);
+}
+
+// The scene does not tell a dying grabber that it lost the grab.
+void tst_CursorFSM::itemDestroyedWhileGrabbing()
+{
+    QGraphicsScene scene;
+    QGraphicsView view(&scene);
+    auto *item = new IPH_QGraphicsRectItem(nullptr);
+    scene.addItem(item);
+    auto fsm = std::make_unique<ZGItemCursorFSM>(item, item, Qt::OpenHandCursor, Qt::ClosedHandCursor);
+    emit item->proxy()->mouseGrab();
+    QCOMPARE(shownCursor(view.viewport()), int(Qt::ClosedHandCursor));
+    fsm.reset();
+    delete item;
+    QCOMPARE(shownCursor(view.viewport()), -1);
 }
 
 void tst_CursorFSM::destroyedFsmIsDisconnected()

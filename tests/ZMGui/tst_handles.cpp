@@ -308,6 +308,14 @@ void tst_Handles::grabInputHelpers()
     QVERIFY(!view.viewport()->testAttribute(Qt::WA_SetCursor));
     ZGItemHandleUtils::grabInputToItem(nullptr);
     ZGItemHandleUtils::ungrabInputFromItem(nullptr);
+
+    // A handle deleted during its grab (its editor went mid-drag) gives the
+    // views their cursor back.
+    ZGItemHandleUtils::grabInputToItem(handle);
+    QCOMPARE(view.viewport()->cursor().shape(), Qt::ClosedHandCursor);
+    delete handle;
+    QCOMPARE(scene.mouseGrabberItem(), nullptr);
+    QVERIFY(!view.viewport()->testAttribute(Qt::WA_SetCursor));
 }
 
 void tst_Handles::cursorChoice()

@@ -56,6 +56,7 @@ public:
     {
         if (!item || !item->scene())
             return;
+        grabbing = set;
         const auto views = item->scene()->views();
         for (QGraphicsView *view : views) {
             if (QWidget *viewport = view->viewport()) {
@@ -72,6 +73,7 @@ public:
     QCursor pressedCursor;
     const QCursor grabCursor; // the views keep the cursor given at construction
     bool hovered = false;
+    bool grabbing = false; // the views show the grab cursor
     ZConnection<QMetaObject::Connection> connections[9];
 };
 
@@ -98,7 +100,14 @@ ZGItemCursorFSM::ZGItemCursorFSM(IGItem *interactive, QGraphicsItem *item, const
     d->connections[8] = QObject::connect(proxy, &IGItemProxy::mouseUngrab, proxy, [d] { d->setViewCursors(false); }, direct);
 }
 
-ZGItemCursorFSM::~ZGItemCursorFSM() = default;
+ZGItemCursorFSM::~ZGItemCursorFSM()
+{
+    Q_D(ZGItemCursorFSM);
+    // An item that goes while it grabs the mouse gets no ungrab: give the
+    // views their cursors back here.
+    if (d->grabbing)
+        d->setViewCursors(false);
+}
 
 void ZGItemCursorFSM::setHoveredCursor(QCursor cursor)
 {
