@@ -256,10 +256,11 @@ std::vector<std::uint8_t> makeFrame(const CameraDescription &camera, EPixelType 
     std::vector<std::uint8_t> out(rowBytes * height);
     const int bits = sampleBits(type);
     const unsigned mask = bits >= 12 ? 0x0FFFu : 0xFFu;
+    const bool colourSamples = type == PixelType_RGB8packed || type == PixelType_BGR8packed;
     auto sample = [&](unsigned x, unsigned y, int colour) -> unsigned {
         if (camera.pattern == CameraDescription::Flat)
             return camera.flat[colour] & mask;
-        return (7u * x + 13u * y + 3u * unsigned(colour)) & mask;
+        return (7u * x + 13u * y + (colourSamples ? 3u * unsigned(colour) : 0u)) & mask;
     };
     for (std::uint32_t y = 0; y < height; ++y) {
         std::uint8_t *row = out.data() + size_t(y) * rowBytes;
@@ -331,6 +332,7 @@ void EmuGrabEngine::start(int maxBuffers)
         m_stop = false;
         m_maxBuffers = std::max(1, maxBuffers);
         m_pool = std::make_shared<BufferPool>();
+        m_credits = 0;
         ++m_session;
         m_grabbing = true;
     }
@@ -354,6 +356,16 @@ void EmuGrabEngine::stop()
 
 void EmuGrabEngine::wake()
 {
+    m_cond.notify_all();
+}
+
+void EmuGrabEngine::addCredits(int n)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_grabbing)
+            m_credits += n;
+    }
     m_cond.notify_all();
 }
 
@@ -447,16 +459,28 @@ void EmuGrabEngine::produce()
     for (;;) {
         {
             std::unique_lock<std::mutex> lock(m_mutex);
-            if (period.count() > 0)
+            if (period.count() > 0 && !desc.manualFrames)
                 m_cond.wait_until(lock, next, [this] { return m_stop; });
             if (desc.frameLimit > 0 && madeThisSession >= desc.frameLimit)
                 m_cond.wait(lock, [this] { return m_stop; });
+            if (desc.manualFrames) {
+                m_cond.wait(lock, [this] { return m_stop || m_credits > 0; });
+                if (!m_stop)
+                    --m_credits;
+            }
             if (m_stop)
                 return;
         }
         next += period;
-        if (state.removed)
+        // A camera that fell behind does not burst to catch up.
+        const auto now = std::chrono::steady_clock::now();
+        if (now - next > 4 * period)
+            next = now;
+        if (state.removed) {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_cond.wait_for(lock, std::chrono::milliseconds(50), [this] { return m_stop; });
             continue;
+        }
         const std::uint64_t number = ++m_frameNumber;
         ++madeThisSession;
         ++state.produced;
@@ -779,6 +803,7 @@ bool parseFile(const QString &path, EmuRegistry &reg)
         c.failOpen = o.value("failOpen").toBool(false);
         c.removeAtFrame = std::max(0, o.value("removeAtFrame").toInt(0));
         c.frameLimit = std::max(0, o.value("frameLimit").toInt(0));
+        c.manualFrames = o.value("manualFrames").toBool(false);
         c.autoExposureMs = std::max(0, o.value("autoExposureMs").toInt(200));
         c.autoExposureNeverOff = o.value("autoExposureNeverOff").toBool(false);
         reg.add(c, true);
@@ -873,6 +898,15 @@ bool removeCamera(const std::string &serial)
     std::thread t([state] { EmuRegistry::instance().fireRemoval(state); });
     t.join();
     return true;
+}
+
+void produceFrames(const std::string &serial, int n)
+{
+    EmuRegistry &reg = EmuRegistry::instance();
+    std::lock_guard<std::mutex> lock(reg.mutex);
+    for (EmuDevice *d : reg.devices)
+        if (d->state().desc.serial == serial)
+            d->engine().addCredits(n);
 }
 
 Counters counters()

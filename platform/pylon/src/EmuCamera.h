@@ -47,6 +47,7 @@ public:
     bool retrieve(unsigned timeoutMs, Pylon::CGrabResultPtr &result);
     // Wakes a waiting retrieval (the camera was removed).
     void wake();
+    void addCredits(int n);
 
 private:
     void produce();
@@ -63,6 +64,7 @@ private:
     std::shared_ptr<BufferPool> m_pool;
     int m_maxBuffers = 10;
     std::uint64_t m_frameNumber = 0;
+    int m_credits = 0; // frames asked for, with manual frames
     // Frame layout of the running session.
     Pylon::EPixelType m_type = Pylon::PixelType_Undefined;
     std::uint32_t m_width = 0, m_height = 0;

@@ -80,12 +80,15 @@ struct CameraDescription
     double fps = 30.0;        // frames per second; 0 for as fast as possible
     std::uint32_t paddingX = 0; // bytes after each row of a frame
     bool chunks = true;
-    // Ramp: sample (7x + 13y + 3c) masked to the bit depth, c the colour of
-    // an RGB/BGR sample; Flat: each sample is its colour's flat value.
+    // Ramp: sample 7x + 13y masked to the bit depth, plus 3c for the colour
+    // c (R 0, G 1, B 2) of an RGB/BGR sample; Flat: each sample is the flat
+    // value of its colour (of its filter for Bayer, G for mono).
     Pattern pattern = Ramp;
     std::uint16_t flat[3] = {0, 0, 0}; // R, G, B
     // Stops after this many frames per grab session (0 = no limit).
     int frameLimit = 0;
+    // Frames are made only when produceFrames() asks for them.
+    bool manualFrames = false;
     // Every n-th frame fails (0 = none).
     int failEvery = 0;
     bool failStart = false; // StartGrabbing raises a RuntimeException
@@ -130,6 +133,8 @@ PYLON_EMU_EXPORT void reset();
 // Unplugs the camera: from a thread of the emulator, the cameras attached to it
 // are told (OnCameraDeviceRemoved); returns when that is done.
 PYLON_EMU_EXPORT bool removeCamera(const std::string &serial);
+// Lets a grabbing camera with manual frames make n more frames.
+PYLON_EMU_EXPORT void produceFrames(const std::string &serial, int n);
 PYLON_EMU_EXPORT Counters counters();
 PYLON_EMU_EXPORT StreamStats streamStats(const std::string &serial);
 PYLON_EMU_EXPORT int initializeDepth();
