@@ -10,6 +10,7 @@
 
 #include <tiffio.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdarg>
 #include <cstring>
@@ -70,6 +71,50 @@ void appendToString(void *context, void *data, int size)
 {
     if (size > 0)
         static_cast<std::string *>(context)->append(static_cast<const char *>(data), static_cast<std::size_t>(size));
+}
+
+// stb_image 2.27 trusts the symbol counts of a JPEG Huffman table: counts
+// that add up to more than 256 make it write past its tables. Walk the
+// file's segments (also those between the scans of a progressive file) and
+// refuse such a table before the decoder sees it; the message is the one
+// that later stb versions give.
+void checkJpegHuffmanTables(std::string_view bytes)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
+    const std::size_t size = bytes.size();
+    std::size_t at = 2; // after SOI
+    while (at + 1 < size) {
+        if (p[at] != 0xFF) {
+            ++at; // entropy-coded data of a scan
+            continue;
+        }
+        const unsigned char marker = p[at + 1];
+        if (marker == 0xFF) {
+            ++at; // fill byte
+            continue;
+        }
+        at += 2;
+        if (marker == 0x00 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8))
+            continue; // stuffed byte, TEM, RSTn, SOI: no length
+        if (marker == 0xD9 || at + 2 > size)
+            return; // EOI, or a truncated file that the decoder will refuse
+        const std::size_t length = (std::size_t(p[at]) << 8) | p[at + 1];
+        if (length < 2)
+            return;
+        const std::size_t end = std::min(size, at + length);
+        if (marker == 0xC4) {
+            std::size_t table = at + 2;
+            while (table + 17 <= end) {
+                std::size_t symbols = 0;
+                for (std::size_t i = 1; i <= 16; ++i)
+                    symbols += p[table + i];
+                if (symbols > 256)
+                    fail(ReportError::CantCopyDocxTemplate, "stb_image failed to decode JPEG: bad DHT header");
+                table += 17 + symbols;
+            }
+        }
+        at = end;
+    }
 }
 
 } // namespace
@@ -153,6 +198,8 @@ DecodedImage decode_with_stb(std::string_view bytes, const char *formatName)
     if (bytes.size() > static_cast<std::size_t>(INT_MAX))
         fail(ReportError::CantCopyDocxTemplate,
              fmt::format("stb_image failed to decode {}: {}", formatName, "file too large"));
+    if (std::strcmp(formatName, "JPEG") == 0)
+        checkJpegHuffmanTables(bytes);
     const auto *data = reinterpret_cast<const stbi_uc *>(bytes.data());
     const int length = static_cast<int>(bytes.size());
 

@@ -11,6 +11,7 @@
 #include <QtTest>
 
 #include <cstdio>
+#include <random>
 #include <set>
 #include <thread>
 
@@ -36,6 +37,18 @@ QByteArray patchJpegSize(QByteArray jpeg, int width, int height)
         }
     }
     qFatal("no SOF marker in the JPEG fixture");
+}
+
+// Makes the symbol counts of the JPEG's first Huffman table add up to more
+// than the 256 symbols a table can hold.
+QByteArray overfullHuffmanTable(QByteArray jpeg)
+{
+    const int dht = jpeg.indexOf(QByteArray("\xFF\xC4", 2));
+    if (dht < 0)
+        qFatal("no DHT marker in the JPEG fixture");
+    for (int i = 0; i < 16; ++i)
+        jpeg[dht + 5 + i] = char(0x20);
+    return jpeg;
 }
 
 // A TIFF header with one IFD that declares the size and a strip that is not
@@ -94,6 +107,8 @@ private slots:
     void decodes();
     void refuses_data();
     void refuses();
+    void damagedFilesFailCleanly_data();
+    void damagedFilesFailCleanly();
     void tiffStreamStaysInsideItsBuffer();
     void pixelAreaArithmeticCannotOverflow();
     void scaleAndExtents_data();
@@ -183,6 +198,8 @@ void TestImages::refuses_data()
     hugePng.replace(16, 4, QByteArray("\xFF\xFF\xFF\xFF", 4));
     QTest::newRow("png wider than png allows") << hugePng << e << "PNG: width or height out of range";
     QTest::newRow("truncated jpeg") << jpeg.left(40) << e << "stb_image failed to decode JPEG: ";
+    QTest::newRow("jpeg huffman table overfull") << overfullHuffmanTable(jpeg) << e
+                                                 << "stb_image failed to decode JPEG: bad DHT header";
     QTest::newRow("jpeg claiming 60000x60000") << patchJpegSize(jpeg, 60000, 60000) << e
                                                << "JPEG image too large: 60000×60000 pixels";
     QByteArray hugeBmp = bmp;
@@ -217,6 +234,44 @@ void TestImages::refuses()
         QCOMPARE(error.code(), code);
         QVERIFY2(QString::fromUtf8(error.what()).startsWith(message), error.what());
     }
+}
+
+void TestImages::damagedFilesFailCleanly_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("jpeg") << encodeImage(patternImage(48, 40), "JPEG", 80);
+    QTest::newRow("progressive-free bmp") << encodeImage(patternImage(24, 20), "BMP");
+    QTest::newRow("tiff 8 bit") << makeTiff(m_dir.path(), 24, 20, 8, 4);
+    QTest::newRow("tiff 16 bit") << makeTiff(m_dir.path(), 20, 24, 16, 3);
+}
+
+void TestImages::damagedFilesFailCleanly()
+{
+    // Bytes overwritten at random (fixed seed) past the signature: every
+    // variant must decode or be refused with a ReportException; the
+    // sanitizers of the test build report any read or write out of bounds.
+    QFETCH(QByteArray, bytes);
+    std::mt19937 random(20261221);
+    int refused = 0;
+    for (int variant = 0; variant < 150; ++variant) {
+        QByteArray damaged = bytes;
+        std::uniform_int_distribution<int> position(4, int(damaged.size()) - 1);
+        std::uniform_int_distribution<int> value(0, 255);
+        const int changes = 1 + variant % 8;
+        for (int i = 0; i < changes; ++i)
+            damaged[position(random)] = char(value(random));
+        if (variant % 10 == 9)
+            damaged.truncate(position(random));
+        const QString path = writeFile(m_dir.path(), QStringLiteral("damaged.bin"), damaged);
+        try {
+            const DecodedImage image = load_image_as_png(path.toStdString());
+            QVERIFY(image.width > 0 && image.height > 0 && !image.png.empty());
+        } catch (const ReportException &error) {
+            QVERIFY(error.code() == ReportError::CantCopyDocxTemplate);
+            ++refused;
+        }
+    }
+    QVERIFY(refused > 0);
 }
 
 void TestImages::tiffStreamStaysInsideItsBuffer()
