@@ -8,6 +8,7 @@
 
 #include "mediafixtures/MediaFixtures.h"
 
+#include <QImageWriter>
 #include <QtTest>
 
 #include <cstdio>
@@ -37,6 +38,19 @@ QByteArray patchJpegSize(QByteArray jpeg, int width, int height)
         }
     }
     qFatal("no SOF marker in the JPEG fixture");
+}
+
+QByteArray progressiveJpeg(const QImage &image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "JPEG");
+    writer.setProgressiveScanWrite(true);
+    writer.setQuality(85);
+    if (!writer.write(image))
+        qFatal("cannot write a progressive JPEG");
+    return bytes;
 }
 
 // Makes the symbol counts of the JPEG's first Huffman table add up to more
@@ -240,7 +254,8 @@ void TestImages::damagedFilesFailCleanly_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::newRow("jpeg") << encodeImage(patternImage(48, 40), "JPEG", 80);
-    QTest::newRow("progressive-free bmp") << encodeImage(patternImage(24, 20), "BMP");
+    QTest::newRow("progressive jpeg") << progressiveJpeg(patternImage(40, 48));
+    QTest::newRow("bmp") << encodeImage(patternImage(24, 20), "BMP");
     QTest::newRow("tiff 8 bit") << makeTiff(m_dir.path(), 24, 20, 8, 4);
     QTest::newRow("tiff 16 bit") << makeTiff(m_dir.path(), 20, 24, 16, 3);
 }
