@@ -586,7 +586,10 @@ std::int64_t EmuNodeMap::getInt(const std::string &name)
 {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     auto it = m_byName.find(name);
-    return it == m_byName.end() ? 0 : it->second->spec().intValue;
+    if (it == m_byName.end())
+        return 0;
+    const NodeSpec &spec = it->second->spec();
+    return spec.kind == NodeSpec::Boolean ? std::int64_t(spec.boolValue) : spec.intValue;
 }
 
 double EmuNodeMap::getFloat(const std::string &name)

@@ -1,0 +1,293 @@
+// The grab thread and the hand-off queue against emulated cameras: frames and
+// their chunks, the drop policy against a blocked consumer, stop and restart,
+// many start/stop cycles, failing and removed cameras. Every test runs under a
+// watchdog.
+#include "PylonTestSupport.h"
+
+#include <ZPDevice.h>
+
+#include <QtTest/QtTest>
+
+#include <memory>
+#include <thread>
+
+using namespace zptest;
+
+namespace {
+
+// Receives frames on the hand-off thread; can hold that thread inside the
+// handler until released.
+class Collector
+{
+public:
+    explicit Collector(ZDevice *device)
+    {
+        QObject::connect(device, &ZImageSource::imageReady, device,
+                         [this](const ZImage &image) { onFrame(image); }, Qt::DirectConnection);
+    }
+    void close()
+    {
+        QMutexLocker l(&m_mutex);
+        m_open = false;
+    }
+    void open()
+    {
+        QMutexLocker l(&m_mutex);
+        m_open = true;
+        m_cond.wakeAll();
+    }
+    bool waitEntered(int ms)
+    {
+        QMutexLocker l(&m_mutex);
+        QDeadlineTimer deadline(ms);
+        while (!m_inside)
+            if (!m_cond.wait(&m_mutex, deadline))
+                return false;
+        return true;
+    }
+    int count() const
+    {
+        QMutexLocker l(&m_mutex);
+        return int(m_frames.size());
+    }
+    QList<ZImage> frames() const
+    {
+        QMutexLocker l(&m_mutex);
+        return m_frames;
+    }
+    QList<int> numbers() const
+    {
+        QList<int> n;
+        for (const ZImage &f : frames())
+            n << f.metaInformation().value(QStringLiteral("ChunkFramecounter")).toInt();
+        return n;
+    }
+
+private:
+    void onFrame(const ZImage &image)
+    {
+        QMutexLocker l(&m_mutex);
+        m_frames.append(image);
+        m_inside = true;
+        m_cond.wakeAll();
+        while (!m_open)
+            m_cond.wait(&m_mutex);
+        m_inside = false;
+    }
+
+    mutable QMutex m_mutex;
+    QWaitCondition m_cond;
+    QList<ZImage> m_frames;
+    bool m_open = true;
+    bool m_inside = false;
+};
+
+QList<int> range(int from, int to)
+{
+    QList<int> r;
+    for (int i = from; i <= to; ++i)
+        r << i;
+    return r;
+}
+
+} // namespace
+
+class TestGrab : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { m_session = std::make_unique<EmuSession>(); }
+    void cleanup() { m_session.reset(); }
+    void framesCarryColourAndChunks();
+    void fullQueueDropsNewFrames();
+    void restartDeliversNoStaleFrames();
+    void thousandStartStopCycles();
+    void failedGrabsAreSkipped();
+    void removedCameraBacksOff();
+    void startFailureLeavesThreadStopped();
+
+private:
+    std::unique_ptr<EmuSession> m_session;
+};
+
+void TestGrab::framesCarryColourAndChunks()
+{
+    Watchdog dog(60, "framesCarryColourAndChunks");
+    PylonEmu::CameraDescription d = camera("G1");
+    d.fps = 200;
+    d.frameLimit = 3;
+    PylonEmu::addCamera(d);
+    std::unique_ptr<ZPDevice> device(makeDevice("G1"));
+    Collector frames(device.get());
+    QVERIFY(device->startStream());
+    QVERIFY(waitFor([&] { return frames.count() == 3; }));
+    QVERIFY(device->stopStream());
+
+    const QList<ZImage> list = frames.frames();
+    for (int i = 0; i < list.size(); ++i) {
+        const ZImage &f = list.at(i);
+        // Raw Bayer frames go on as colour.
+        QCOMPARE(int(f.colorFormat()), 1);
+        QCOMPARE(int(f.channel()), 0);
+        QCOMPARE(f.width(), 64);
+        QCOMPARE(f.height(), 48);
+        const ZImage::MetaInformation meta = f.metaInformation();
+        QCOMPARE(meta.value("ChunkFramecounter"), QVariant(i + 1));
+        // The 64-bit time stamp is cut to 32 bits.
+        const qint64 stamp = (qint64(1) << 32) + 5 + qint64(i) * 1000000;
+        QCOMPARE(meta.value("ChunkTimestamp"), QVariant(int(stamp)));
+        QCOMPARE(meta.value("ChunkExposureTime").metaType(), QMetaType::fromType<double>());
+        QCOMPARE(meta.value("ChunkExposureTime").toDouble(), 1000.0);
+        QCOMPARE(meta.value("ChunkPixelFormat"), QVariant(QStringLiteral("BayerBG8")));
+        QVERIFY(!meta.contains("ChunkPayloadCRC16")); // invisible
+        QVERIFY(!meta.contains("ChunkTriggerCounter")); // write-only
+    }
+}
+
+void TestGrab::fullQueueDropsNewFrames()
+{
+    Watchdog dog(60, "fullQueueDropsNewFrames");
+    PylonEmu::CameraDescription d = camera("G2");
+    d.manualFrames = true;
+    PylonEmu::addCamera(d);
+    std::unique_ptr<ZPDevice> device(makeDevice("G2"));
+    Collector frames(device.get());
+    frames.close();
+    QVERIFY(device->startStream());
+
+    PylonEmu::produceFrames("G2", 1);
+    QVERIFY(frames.waitEntered(10000)); // frame 1 is held in the handler
+    PylonEmu::produceFrames("G2", 39);
+    ZPGrabThread *grab = device->grabThread();
+    QVERIFY(waitFor([&] { return grab->framesPushed() == 40; }));
+    QCOMPARE(grab->invoker()->queuedCount(), 10);
+    QCOMPARE(grab->framesDropped(), quint64(29));
+
+    frames.open();
+    QVERIFY(waitFor([&] { return frames.count() == 11; }));
+    QTest::qWait(100);
+    // The one in the handler, the ten queued behind it; the rest dropped.
+    QCOMPARE(frames.numbers(), range(1, 11));
+    QVERIFY(device->stopStream());
+}
+
+void TestGrab::restartDeliversNoStaleFrames()
+{
+    Watchdog dog(60, "restartDeliversNoStaleFrames");
+    PylonEmu::CameraDescription d = camera("G3");
+    d.manualFrames = true;
+    PylonEmu::addCamera(d);
+    std::unique_ptr<ZPDevice> device(makeDevice("G3"));
+    Collector frames(device.get());
+    frames.close();
+    QVERIFY(device->startStream());
+    PylonEmu::produceFrames("G3", 1);
+    QVERIFY(frames.waitEntered(10000));
+    PylonEmu::produceFrames("G3", 5);
+    QVERIFY(waitFor([&] { return device->grabThread()->framesPushed() == 6; }));
+
+    // Stop while frames 2 to 6 wait behind the held one.
+    bool stopped = false;
+    std::thread stopper([&] { stopped = device->tryStopStream(); });
+    QVERIFY(waitFor([&] { return !device->grabThread()->invoker()->isThreadRunned(); }));
+    frames.open();
+    stopper.join();
+    QVERIFY(stopped);
+    QCOMPARE(frames.numbers(), QList<int>{1});
+
+    // The next stream, at another size, starts with its own frames.
+    GenApi::CIntegerPtr(device->GetNodeMap().GetNode("Width"))->SetValue(32);
+    QVERIFY(device->startStream());
+    PylonEmu::produceFrames("G3", 1);
+    QVERIFY(waitFor([&] { return frames.count() == 2; }));
+    QTest::qWait(100);
+    QCOMPARE(frames.numbers(), (QList<int>{1, 7}));
+    QCOMPARE(frames.frames().last().width(), 32);
+    QVERIFY(device->stopStream());
+}
+
+void TestGrab::thousandStartStopCycles()
+{
+    Watchdog dog(200, "thousandStartStopCycles");
+    PylonEmu::CameraDescription d = camera("G4");
+    d.fps = 1000;
+    d.sensorWidth = 16;
+    d.sensorHeight = 16;
+    PylonEmu::addCamera(d);
+    std::unique_ptr<ZPDevice> device(makeDevice("G4"));
+    Collector frames(device.get());
+    for (int i = 0; i < 1000; ++i) {
+        QVERIFY(device->tryStartStream());
+        // Some cycles stop at once (the hand-off thread waiting on an empty
+        // queue), others while frames flow.
+        if (i % 4 == 3) {
+            const int before = frames.count();
+            QVERIFY(waitFor([&] { return frames.count() > before; }));
+        }
+        QVERIFY(device->tryStopStream());
+        QVERIFY(!device->grabThread()->isRunning());
+        QVERIFY(!device->grabThread()->invoker()->isRunning());
+    }
+    QVERIFY(frames.count() >= 250);
+}
+
+void TestGrab::failedGrabsAreSkipped()
+{
+    Watchdog dog(60, "failedGrabsAreSkipped");
+    PylonEmu::CameraDescription d = camera("G5");
+    d.fps = 200;
+    d.frameLimit = 9;
+    d.failEvery = 3;
+    PylonEmu::addCamera(d);
+    std::unique_ptr<ZPDevice> device(makeDevice("G5"));
+    Collector frames(device.get());
+    LogCapture log;
+    QVERIFY(device->startStream());
+    QVERIFY(waitFor([&] { return frames.count() == 6 && log.count("Grab failed:") == 3; }));
+    QVERIFY(device->stopStream());
+    QCOMPARE(frames.numbers(), (QList<int>{1, 2, 4, 5, 7, 8}));
+    QVERIFY(log.contains("incompletely grabbed"));
+}
+
+void TestGrab::removedCameraBacksOff()
+{
+    Watchdog dog(60, "removedCameraBacksOff");
+    PylonEmu::CameraDescription d = camera("G6");
+    d.fps = 100;
+    PylonEmu::addCamera(d);
+    std::unique_ptr<ZPDevice> device(makeDevice("G6"));
+    QSignalSpy removed(device.get(), &ZPDevice::removed);
+    Collector frames(device.get());
+    QVERIFY(device->startStream());
+    QVERIFY(waitFor([&] { return frames.count() > 0; }));
+
+    LogCapture log;
+    QVERIFY(PylonEmu::removeCamera("G6"));
+    QVERIFY(waitFor([&] { return removed.count() == 1; }));
+    QTest::qWait(1000);
+    // Every retrieval now fails at once; the loop waits between attempts
+    // instead of spinning (which gives thousands of lines a second).
+    const int failures = log.count("Exception:");
+    QVERIFY2(failures >= 1 && failures <= 40, qPrintable(QString::number(failures)));
+    QVERIFY(device->tryStopStream());
+    QVERIFY(!device->grabThread()->isRunning());
+}
+
+void TestGrab::startFailureLeavesThreadStopped()
+{
+    Watchdog dog(30, "startFailureLeavesThreadStopped");
+    PylonEmu::CameraDescription d = camera("G7");
+    d.failStart = true;
+    PylonEmu::addCamera(d);
+    std::unique_ptr<ZPDevice> device(makeDevice("G7"));
+    LogCapture log;
+    QVERIFY(!device->tryStartStream());
+    QVERIFY(log.contains("Exception while start stream:"));
+    QVERIFY(log.contains("OnGrabError:"));
+    QVERIFY(!device->grabThread()->isThreadRunned());
+    QVERIFY(!device->grabThread()->isRunning());
+}
+
+QTEST_GUILESS_MAIN(TestGrab)
+#include "tst_grab.moc"
