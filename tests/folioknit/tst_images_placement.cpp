@@ -49,6 +49,7 @@ private slots:
     void placesPicturesWithPartsRelationshipsAndIds_data();
     void placesPicturesWithPartsRelationshipsAndIds();
     void replacesTheParagraphRunsBetweenTheBookmarks();
+    void mediaNamesAreFreeWhateverTheirCase();
     void extentsFollowTheBounds();
     void errors_data();
     void errors();
@@ -129,6 +130,18 @@ void TestImagePlacement::replacesTheParagraphRunsBetweenTheBookmarks()
     // Other paragraphs keep their text.
     QCOMPARE(QString(merger->document.select_node("//w:t").node().text().get()), QStringLiteral("Measurement report"));
     QVERIFY(merger->hasBookmark("Picture"));
+}
+
+void TestImagePlacement::mediaNamesAreFreeWhateverTheirCase()
+{
+    // Part names compare without case in a package: Image1.PNG takes the
+    // name image1.png.
+    PartMap parts = reportPackage();
+    parts["word/media/Image1.PNG"] = read_file(m_png.toStdString());
+    auto merger = loadPackage(m_dir, parts);
+    set_image(*merger, "Picture", m_png.toStdString(), ImageSize{});
+    QVERIFY(merger->parts.count("word/media/image2.png"));
+    QVERIFY(!merger->parts.count("word/media/image1.png"));
 }
 
 void TestImagePlacement::extentsFollowTheBounds()
