@@ -245,10 +245,15 @@ private slots:
             QVERIFY(invoker.tryStop().isOk());
             QVERIFY(invoker.isFinished());
         }
+        if (streaming) {
+            // Quick cycles may deliver nothing on a loaded machine; a run that
+            // is given time must.
+            QVERIFY(invoker.tryStart().isOk());
+            QVERIFY(waitFor([&] { return delivered.load() > 0; }, 30000));
+            QVERIFY(invoker.tryStop().isOk());
+        }
         producing = false;
         producer.join();
-        if (streaming)
-            QVERIFY(delivered.load() > 0);
     }
 
     // A held handler sees the frame it holds; of 39 more, the queue keeps the
