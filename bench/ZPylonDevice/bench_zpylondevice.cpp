@@ -1,0 +1,214 @@
+// Frame conversion per pixel type at 2448 x 2048 beside a plain memcpy of the
+// same frame, the ZDip demosaic beside OpenCV's, and frames per second and
+// drops from an emulated camera through the plug-in at 30 and 200 frames/s.
+// After the benchmarks the 8-bit Bayer copy is checked against 2 x memcpy.
+#include <ZPDevice.h>
+#include <ZPFrameConverter.h>
+
+#include <pylon/PylonEmulator.h>
+#include <pylon/PylonIncludes.h>
+
+#include <benchmark/benchmark.h>
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QThread>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#ifdef ZP_BENCH_OPENCV
+#include <opencv2/imgproc.hpp>
+#endif
+
+using namespace Pylon;
+
+namespace {
+
+constexpr unsigned kW = 2448, kH = 2048;
+
+CPylonImage makeSource(EPixelType type)
+{
+    PylonEmu::CameraDescription desc;
+    const std::vector<std::uint8_t> bytes = PylonEmu::makeFrame(desc, type, kW, kH);
+    CPylonImage image;
+    image.Reset(type, kW, kH);
+    std::memcpy(image.GetBuffer(), bytes.data(), bytes.size());
+    return image;
+}
+
+void reportFrame(benchmark::State &state, size_t frameBytes)
+{
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(frameBytes));
+    state.counters["frames/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void BM_Memcpy(benchmark::State &state)
+{
+    const size_t bytes = size_t(state.range(0));
+    std::vector<std::uint8_t> src(bytes, 0x5A), dst(bytes);
+    for (auto _ : state) {
+        std::memcpy(dst.data(), src.data(), bytes);
+        benchmark::DoNotOptimize(dst.data());
+        benchmark::ClobberMemory();
+    }
+    reportFrame(state, bytes);
+}
+
+void BM_Convert(benchmark::State &state)
+{
+    const auto type = EPixelType(state.range(0));
+    const bool demosaic = state.range(1) != 0;
+    CPylonImage source = makeSource(type);
+    CImageFormatConverter converter;
+    ZImage target;
+    for (auto _ : state) {
+        ZImage image = ZPFrameConverter::convert(converter, source, target);
+        if (demosaic)
+            image = image.convert(ZDIP::CF_BGR, ZDIP::CH_8U);
+        benchmark::DoNotOptimize(image.constData());
+    }
+    reportFrame(state, source.GetImageSize());
+}
+
+#ifdef ZP_BENCH_OPENCV
+void BM_OpenCvDemosaic(benchmark::State &state)
+{
+    CPylonImage source = makeSource(PixelType_BayerBG8);
+    cv::Mat raw(int(kH), int(kW), CV_8UC1, source.GetBuffer());
+    cv::Mat bgr;
+    for (auto _ : state) {
+        cv::cvtColor(raw, bgr, cv::COLOR_BayerBG2BGR);
+        benchmark::DoNotOptimize(bgr.data);
+    }
+    reportFrame(state, source.GetImageSize());
+}
+BENCHMARK(BM_OpenCvDemosaic)->Unit(benchmark::kMillisecond);
+#endif
+
+void BM_ZDipDemosaic(benchmark::State &state)
+{
+    CPylonImage source = makeSource(PixelType_BayerBG8);
+    CImageFormatConverter converter;
+    ZImage target;
+    const ZImage raw = ZPFrameConverter::convert(converter, source, target);
+    for (auto _ : state) {
+        ZImage bgr = raw.convert(ZDIP::CF_BGR, ZDIP::CH_8U);
+        benchmark::DoNotOptimize(bgr.constData());
+    }
+    reportFrame(state, source.GetImageSize());
+}
+BENCHMARK(BM_ZDipDemosaic)->Unit(benchmark::kMillisecond);
+
+// The emulated camera streams for two seconds through the plug-in's device,
+// grab thread and hand-off queue into a consumer that takes `consumerMs` per
+// frame.
+void BM_EndToEnd(benchmark::State &state)
+{
+    const double fps = double(state.range(0));
+    const int consumerMs = int(state.range(1));
+    PylonEmu::CameraDescription desc;
+    desc.serial = "BENCH";
+    desc.sensorWidth = kW;
+    desc.sensorHeight = kH;
+    desc.fps = fps;
+    desc.pixelFormat = PixelType_BayerBG8;
+    double delivered = 0, dropped = 0, lost = 0, produced = 0, seconds = 0;
+    for (auto _ : state) {
+        PylonEmu::reset();
+        PylonEmu::addCamera(desc);
+        Pylon::DeviceInfoList_t list;
+        CTlFactory::GetInstance().EnumerateDevices(list);
+        auto *device = new ZPDevice(CTlFactory::GetInstance().CreateDevice(list.front()));
+        std::atomic<int> frames{0};
+        QObject::connect(device, &ZImageSource::imageReady, device, [&](const ZImage &) {
+            ++frames;
+            if (consumerMs)
+                QThread::msleep(consumerMs);
+        }, Qt::DirectConnection);
+        QElapsedTimer timer;
+        timer.start();
+        device->startStream();
+        QThread::msleep(2000);
+        device->stopStream();
+        seconds += timer.elapsed() / 1000.0;
+        const PylonEmu::StreamStats stats = PylonEmu::streamStats("BENCH");
+        delivered += frames;
+        dropped += double(device->grabThread()->framesDropped());
+        lost += double(stats.lostAtCamera);
+        produced += double(stats.produced);
+        delete device;
+    }
+    state.counters["camera fps"] = produced / seconds;
+    state.counters["delivered fps"] = delivered / seconds;
+    state.counters["dropped at queue"] = dropped / double(state.iterations());
+    state.counters["lost at camera"] = lost / double(state.iterations());
+}
+
+// Median time of one call, in nanoseconds.
+template <typename F>
+double medianNs(F f, int runs = 41)
+{
+    std::vector<double> t;
+    for (int i = 0; i < runs; ++i) {
+        const auto a = std::chrono::steady_clock::now();
+        f();
+        t.push_back(std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - a).count());
+    }
+    std::nth_element(t.begin(), t.begin() + runs / 2, t.end());
+    return t[size_t(runs / 2)];
+}
+
+} // namespace
+
+BENCHMARK(BM_Memcpy)->Arg(kW * kH)->Arg(kW * kH * 3)->Arg(kW * kH * 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Convert)
+    ->ArgNames({"type", "demosaic"})
+    ->Args({PixelType_BayerBG8, 0})
+    ->Args({PixelType_BayerBG8, 1})
+    ->Args({PixelType_BayerGR8, 0})
+    ->Args({PixelType_BayerRG8, 0})
+    ->Args({PixelType_BayerGB8, 0})
+    ->Args({PixelType_BayerGB12, 0})
+    ->Args({PixelType_BayerGB12Packed, 0})
+    ->Args({PixelType_Mono8, 0})
+    ->Args({PixelType_Mono12, 0})
+    ->Args({PixelType_RGB8packed, 0})
+    ->Args({PixelType_BGR8packed, 0})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EndToEnd)
+    ->ArgNames({"fps", "consumer_ms"})
+    ->Args({30, 0})
+    ->Args({200, 0})
+    ->Args({200, 25})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    Pylon::PylonInitialize();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+
+    // The bound: the 8-bit Bayer copy within twice a memcpy of the frame.
+    CPylonImage source = makeSource(PixelType_BayerBG8);
+    CImageFormatConverter converter;
+    ZImage target;
+    std::vector<std::uint8_t> dst(source.GetImageSize());
+    ZPFrameConverter::convert(converter, source, target);
+    const double copy = medianNs([&] { benchmark::DoNotOptimize(ZPFrameConverter::convert(converter, source, target).constData()); });
+    const double plain = medianNs([&] {
+        std::memcpy(dst.data(), source.GetBuffer(), dst.size());
+        benchmark::ClobberMemory();
+    });
+    const double ratio = copy / plain;
+    std::printf("BayerBG8 copy %.3f ms, memcpy %.3f ms, ratio %.2f (bound 2.00): %s\n", copy / 1e6, plain / 1e6,
+                ratio, ratio <= 2.0 ? "within" : "OUTSIDE");
+    Pylon::PylonTerminate(true);
+    return ratio <= 2.0 ? 0 : 1;
+}
