@@ -47,7 +47,7 @@ ZPDevice::ZPDevice(Pylon::IPylonDevice *device)
     connect(handler, &ZPConfigurationHandler::removed, this, &ZPDevice::removed, Qt::AutoConnection);
     RegisterConfiguration(handler, Pylon::RegistrationMode_Append, Pylon::Cleanup_Delete);
     setProcessImage(false);
-    MaxNumBuffer.SetValue(50, true);
+    MaxNumBuffer.SetValue(50);
     try {
         GenApi::CIntegerPtr heartbeat(GetTLNodeMap().GetNode("HeartbeatTimeout"));
         heartbeat->SetValue(3000, true);

@@ -10,6 +10,8 @@ struct Mapping
     ZDIP::ColorFormat colorFormat;
     ZDIP::Channel channel;
     enum Copy { Bayer8, Colour8, Colour16 } copy;
+    // Bytes of one pixel of the target type.
+    size_t bytesPerPixel() const { return copy == Bayer8 ? 1 : copy == Colour8 ? 3 : 6; }
 };
 
 Mapping mappingFor(Pylon::EPixelType type)
@@ -79,7 +81,7 @@ ZImage ZPFrameConverter::convert(Pylon::CImageFormatConverter &converter, const 
     size_t stride = 0;
     pixels->GetStride(stride);
     if (width <= 0 || height <= 0 || pixels->GetImageSize() < stride * size_t(height)
-        || stride < Pylon::ComputeRowBytes(map.target, std::uint32_t(width)))
+        || stride < map.bytesPerPixel() * size_t(width))
         throw GenICam::RuntimeException("The frame buffer is smaller than its layout.", __FILE__, __LINE__);
 
     const ZImageHeader header(width, height, map.colorFormat, map.channel, 0, 1);
