@@ -156,6 +156,8 @@ void demosaicRow(EPixelType t, std::uint32_t width, std::uint32_t height, std::u
 {
     const std::uint16_t *rows[3] = {up, mid, down};
     const bool fullRows = y > 0 && y + 1 < height;
+    // The filter colours of this row's two kinds of sites.
+    const int ownAt[2] = {cfaColour(t, 0, y), cfaColour(t, 1, y)};
     auto generic = [&](std::uint32_t x) {
         unsigned sum[3] = {0, 0, 0}, n[3] = {0, 0, 0};
         for (int dy = -1; dy <= 1; ++dy) {
@@ -182,14 +184,14 @@ void demosaicRow(EPixelType t, std::uint32_t width, std::uint32_t height, std::u
     }
     generic(0);
     for (std::uint32_t x = 1; x + 1 < width; ++x) {
-        const int own = cfaColour(t, x, y);
+        const int own = ownAt[x & 1u];
         const unsigned cross4 = (unsigned(up[x]) + down[x] + mid[x - 1] + mid[x + 1] + 2) / 4;
         const unsigned diag4 = (unsigned(up[x - 1]) + up[x + 1] + down[x - 1] + down[x + 1] + 2) / 4;
         const unsigned horiz = (unsigned(mid[x - 1]) + mid[x + 1] + 1) / 2;
         const unsigned vert = (unsigned(up[x]) + down[x] + 1) / 2;
         Rgb16 &o = out[x];
         if (own == ColourG) {
-            const int h = cfaColour(t, x + 1, y);
+            const int h = ownAt[(x + 1) & 1u];
             o.c[ColourG] = mid[x];
             o.c[h] = std::uint16_t(horiz);
             o.c[2 - h] = std::uint16_t(vert);
@@ -257,7 +259,26 @@ void CImageFormatConverter::Convert(CPylonImage &destination, const IImage &sour
     };
 
     std::vector<Rgb16> rgb(w);
-    if (in == PixelType_RGB8packed || in == PixelType_BGR8packed) {
+    if (outRgb8 && (in == PixelType_Mono8 || in == PixelType_RGB8packed || in == PixelType_BGR8packed)) {
+        // 8-bit sources into 8-bit colour: straight byte moves.
+        const bool swap = (in == PixelType_BGR8packed) != (outType == PixelType_BGR8packed);
+        for (std::uint32_t y = 0; y < h; ++y) {
+            const std::uint8_t *r = src + y * srcStride;
+            std::uint8_t *o = dst + y * dstStride;
+            if (in == PixelType_Mono8) {
+                for (std::uint32_t x = 0; x < w; ++x)
+                    o[3 * x] = o[3 * x + 1] = o[3 * x + 2] = r[x];
+            } else if (!swap) {
+                std::memcpy(o, r, size_t(w) * 3);
+            } else {
+                for (std::uint32_t x = 0; x < w; ++x) {
+                    o[3 * x] = r[3 * x + 2];
+                    o[3 * x + 1] = r[3 * x + 1];
+                    o[3 * x + 2] = r[3 * x];
+                }
+            }
+        }
+    } else if (in == PixelType_RGB8packed || in == PixelType_BGR8packed) {
         const bool bgr = in == PixelType_BGR8packed;
         for (std::uint32_t y = 0; y < h; ++y) {
             const std::uint8_t *r = src + y * srcStride;
