@@ -48,15 +48,20 @@ public:
         return int(m_queue->size());
     }
 
-    // Queues a copy of value unless the queue is full.
-    void push(const T &value)
+    // Queues a copy of value unless the queue is full; false when the value
+    // was dropped.
+    bool push(const T &value)
     {
+        bool queued = false;
         {
             QMutexLocker locker(&m_mutex);
-            if (m_queue->size() < m_limit)
+            if (m_queue->size() < m_limit) {
                 m_queue->append(value);
+                queued = true;
+            }
         }
         m_condition.wakeOne();
+        return queued;
     }
 
     QString id() const override { return QStringLiteral("ZQueuedInvoker"); }

@@ -270,9 +270,11 @@ private slots:
 
         invoker.push(0);
         QVERIFY(consumer.entered.tryAcquire(1, 20000));
+        int dropped = 0;
         for (int i = 1; i < 40; ++i)
-            invoker.push(i);
+            dropped += invoker.push(i) ? 0 : 1;
         QCOMPARE(invoker.queuedCount(), 10);
+        QCOMPARE(dropped, 29);
 
         consumer.holding = false;
         consumer.gate.release();
@@ -331,9 +333,9 @@ private slots:
         auto queue = QSharedPointer<QList<int>>::create();
         ZQueuedInvoker<int> invoker(queue, 2);
         QCOMPARE(invoker.queue(), queue);
-        invoker.push(1);
-        invoker.push(2);
-        invoker.push(3);
+        QVERIFY(invoker.push(1));
+        QVERIFY(invoker.push(2));
+        QVERIFY(!invoker.push(3));
         QCOMPARE(*queue, (QList<int>{1, 2}));
         invoker.setLimit(3);
         invoker.push(3);
