@@ -309,16 +309,31 @@ void tst_ItemsBase::selectingSelectedMeasurementPushesNothing()
     item->setSelected(false);
     item->setSelected(true);
     // The deselection was the user's; selecting again restores the measurement
-    // through a second command. Selecting an item whose measurement already is
-    // selected pushes nothing, not even an empty macro.
+    // through a second command.
     const QStringList log = app()->log();
     QCOMPARE(log.count("BeginMacro " + selectionMacro), 2);
+    QCOMPARE(app()->stack()->count(), 2);
+    // Changes that the item follows from its measurement reach the stack not
+    // at all, not even as a macro.
     app()->reset();
     m->setSelected(false);
     m->setSelected(true);
     QVERIFY(item->isSelected());
     item->setSelected(true);
     QCOMPARE(app()->log(), QStringList());
+
+    // The user selects an item whose measurement is selected already (the
+    // item does not follow the selection here): the macro is opened and
+    // closed with no command in it, and leaves no undo step.
+    item->setUseMeasurementSelection(false);
+    item->setSelected(false);
+    m->setSelected(true);
+    app()->reset();
+    QVERIFY(!item->isSelected());
+    item->setSelected(true);
+    QCOMPARE(app()->log(), (QStringList{"BeginMacro " + selectionMacro, "EndMacro " + selectionMacro}));
+    QCOMPARE(app()->stack()->count(), 0);
+    QVERIFY(m->isSelected());
 }
 
 // Qt ignores setSelected() on an item that is not selectable yet, and the

@@ -372,16 +372,17 @@ template <class M, class Q>
 QVariant ZGItemBase<M, Q>::itemChange(QGraphicsItem::GraphicsItemChange change, const QVariant &value)
 {
     if (change == QGraphicsItem::ItemSelectedHasChanged && m_followingMeasurement == 0) {
+        // A selection change of the user's (a click, a rubber band, the scene
+        // clearing its selection). Only a real change pushes a command; the
+        // undo stack leaves no step for a macro that stays empty.
         const QSharedPointer<ZMeasurement> m = this->measurementBase();
         const bool selected = value.toBool();
-        // Only a real change becomes an undo step; no empty macro is left.
-        if (m && m->isSelected() != selected) {
-            static const QString macro = QStringLiteral("ZGItemBase_selectedChanged_macro");
-            ZGUndoFramework::beginMacro(macro);
+        static const QString macro = QStringLiteral("ZGItemBase_selectedChanged_macro");
+        ZGUndoFramework::beginMacro(macro);
+        if (m && m->isSelected() != selected)
             ZGUndoFramework::push(new ZMPropertyCommand(m, PropertyType::selected, QVariant(selected),
                                                         Mergeble(0), nullptr));
-            ZGUndoFramework::endMacro(macro);
-        }
+        ZGUndoFramework::endMacro(macro);
     } else if (change == QGraphicsItem::ItemFlagsHaveChanged) {
         // Qt ignores setSelected() on an item that is not selectable yet, so
         // an item made for a selected measurement takes the state only once
