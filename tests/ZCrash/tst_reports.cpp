@@ -146,6 +146,8 @@ void TestReports::failure_data()
     QTest::newRow("SIGSEGV") << "segv" << true << int(SIGSEGV) << "SIGSEGV" << "about to crash" << "crashWithSegv";
     QTest::newRow("SIGSEGV on another thread")
         << "segv-thread" << true << int(SIGSEGV) << "SIGSEGV" << "thread crashes" << "crashWithSegv";
+    QTest::newRow("SIGSEGV on two threads")
+        << "segv-two-threads" << true << int(SIGSEGV) << "SIGSEGV" << "two threads crash" << "crashWithSegv";
     QTest::newRow("stack overflow")
         << "stack-overflow" << true << int(SIGSEGV) << "SIGSEGV" << "about to overflow" << "recurse";
     QTest::newRow("abort") << "abort" << true << int(SIGABRT) << "SIGABRT" << "about to abort" << "abort";
@@ -164,9 +166,13 @@ void TestReports::failure()
     const Paths paths = pathsIn(dir);
 
     const ChildRun run = runChild(mode, paths);
+    // The failing process waits for its report: once it has ended, the
+    // report is in place.
+    const QStringList reportsAtExit = reportFolders(paths.database, "pending");
     HandlerGuard guard{run.handler};
     QVERIFY(run.finished);
     QVERIFY2(run.handler > 0, run.out.constData());
+    QCOMPARE(reportsAtExit.size(), 1);
     QCOMPARE(run.status, crashes ? QProcess::CrashExit : QProcess::NormalExit);
     QCOMPARE(run.code, code);
     // The exit skipped the exit handlers.

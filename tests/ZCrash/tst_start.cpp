@@ -5,9 +5,11 @@
 #include <QtCore/QFile>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QThread>
 #include <QtTest/QtTest>
 
 #include <atomic>
+#include <csignal>
 #include <ctime>
 #include <exception>
 #include <system_error>
@@ -44,6 +46,28 @@ bool startWithoutHandler(const QTemporaryDir &dir, const QString &breadcrumbs, s
     settings.breadcrumbsPath = breadcrumbs.toStdString();
     settings.breadcrumbCapacity = capacity;
     return ZCrash::start(settings);
+}
+
+bool processGone(pid_t pid)
+{
+    if (kill(pid, 0) != 0)
+        return true;
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray text = stat.readAll();
+    const int paren = text.lastIndexOf(')');
+    return paren >= 0 && paren + 2 < text.size() && text[paren + 2] == 'Z';
+}
+
+bool waitGone(pid_t pid)
+{
+    for (int i = 0; i < 300; ++i) {
+        if (processGone(pid))
+            return true;
+        QThread::msleep(50);
+    }
+    return false;
 }
 
 } // namespace
@@ -108,10 +132,11 @@ void TestStart::failures()
     QVERIFY(plain.open(QIODevice::WriteOnly));
     plain.write("not a program\n");
     plain.close();
-    // Says nothing and lives past the start's wait.
+    // Says nothing and would live long past the start's wait.
+    const QString sleeperPid = dir.filePath("sleeper.pid");
     QFile sleeper(dir.filePath("sleeper.sh"));
     QVERIFY(sleeper.open(QIODevice::WriteOnly));
-    sleeper.write("#!/bin/sh\nexec sleep 8\n");
+    sleeper.write("#!/bin/sh\necho $$ > '" + QFile::encodeName(sleeperPid) + "'\nexec sleep 60\n");
     sleeper.close();
     QVERIFY(chmod(QFile::encodeName(sleeper.fileName()).constData(), 0755) == 0);
 
@@ -129,6 +154,15 @@ void TestStart::failures()
     QVERIFY(!ZCrash::isStarted());
     ZCrash::registerThread();
     QVERIFY(std::get_terminate() == before);
+
+    // A program that never reported ready is not left running.
+    if (handler.endsWith("sleeper.sh")) {
+        QFile pidFile(sleeperPid);
+        QVERIFY(pidFile.open(QIODevice::ReadOnly));
+        const pid_t pid = pid_t(pidFile.readAll().trimmed().toInt());
+        QVERIFY(pid > 0);
+        QVERIFY2(waitGone(pid), "the silent handler outlived the start");
+    }
 }
 
 void TestStart::ring_data()

@@ -112,6 +112,17 @@ int main(int argc, char **argv)
             ZCrash::breadcrumb("thread crashes");
             crashWithSegv();
         }).join();
+    } else if (mode == "segv-two-threads") {
+        // The second fault comes while the first one is being reported; it
+        // must not end the process before that report is done.
+        ZCrash::breadcrumb("two threads crash");
+        std::thread first([] { crashWithSegv(); });
+        std::thread second([] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            crashWithSegv();
+        });
+        first.join();
+        second.join();
     } else if (mode == "stack-overflow") {
         ZCrash::breadcrumb("about to overflow");
         std::printf("%d\n", recurse(0));

@@ -181,7 +181,11 @@ void installSignalHandlers()
     struct sigaction action{};
     action.sa_sigaction = onFatalSignal;
     sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_RESETHAND;
+    // No SA_RESETHAND: a second thread failing the same way while the
+    // first one reports must wait in the handler, not end the process
+    // under the handler's feet. A fault inside the handler itself meets a
+    // blocked signal, which the kernel turns into the default action.
+    action.sa_flags = SA_SIGINFO | SA_ONSTACK;
     for (int signo : fatalSignals)
         sigaction(signo, &action, nullptr);
 }
@@ -259,29 +263,56 @@ bool CrashpadClient::StartHandler(const base::FilePath &handler,
     int sockets[2];
     if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, sockets) != 0)
         return false;
+    // The intermediate child hands back the handler's pid, so a handler
+    // that never reports ready can be stopped instead of left running.
+    int pidPipe[2];
+    if (pipe2(pidPipe, O_CLOEXEC) != 0) {
+        close(sockets[0]);
+        close(sockets[1]);
+        return false;
+    }
     // Started through an intermediate child that exits at once, so the
     // handler is not our child and no zombie stays behind.
     const pid_t child = fork();
     if (child == 0) {
         close(sockets[0]);
+        close(pidPipe[0]);
         const pid_t grandchild = fork();
-        if (grandchild != 0)
+        if (grandchild != 0) {
+            if (grandchild > 0 && write(pidPipe[1], &grandchild, sizeof grandchild) != ssize_t(sizeof grandchild))
+                _exit(1);
             _exit(grandchild < 0 ? 1 : 0);
+        }
+        close(pidPipe[1]);
         execHandler(sockets[1], argv.data());
     }
     close(sockets[1]);
+    close(pidPipe[1]);
     if (child < 0) {
         close(sockets[0]);
+        close(pidPipe[0]);
         return false;
     }
     int status = 0;
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
+    pid_t started = -1;
+    ssize_t gotPid;
+    do {
+        gotPid = read(pidPipe[0], &started, sizeof started);
+    } while (gotPid < 0 && errno == EINTR);
+    close(pidPipe[0]);
+    if (gotPid != ssize_t(sizeof started))
+        started = -1;
 
     // A handler that cannot be run, or exits at once, closes its end
     // without a word.
     protocol::ReadyMessage ready{};
     bool ok = waitReadable(sockets[0], protocol::startTimeoutMs);
+    // Still silent after the wait, yet holding its end open: it is still
+    // running, so stop it rather than leave it behind.
+    if (!ok && started > 0)
+        kill(started, SIGKILL);
     if (ok) {
         ssize_t got;
         do {

@@ -318,8 +318,10 @@ std::filesystem::path ReportWriter::write(const protocol::DumpRequest &request)
 
     json << ",\n  \"threads\": [";
     std::set<long> threads;
-    for (const auto &entry : std::filesystem::directory_iterator(proc + "/task", error))
-        threads.insert(std::strtol(entry.path().filename().c_str(), nullptr, 10));
+    // Threads may end while we list them: no step of the listing may throw.
+    for (std::filesystem::directory_iterator it(proc + "/task", error), end; !error && it != end;
+         it.increment(error))
+        threads.insert(std::strtol(it->path().filename().c_str(), nullptr, 10));
     first = true;
     for (long thread : threads) {
         json << (first ? "" : ", ") << thread;
