@@ -77,4 +77,24 @@ QLineF findArrowLine(QPolygonF from, QPolygonF to)
     return result;
 }
 
+qint64 roundIntegerValueToNearest(qint64 value, qint64 step)
+{
+    if (step <= 0)
+        return value;
+    // Floor division: value = q * step + r with 0 <= r < step.
+    qint64 q = value / step;
+    qint64 r = value % step;
+    if (r < 0) {
+        r += step;
+        --q;
+    }
+    // r >= step - r compares 2 r with step without overflowing.
+    const bool up = r >= step - r;
+    qint64 rounded = 0;
+    if (!__builtin_mul_overflow(up ? q + 1 : q, step, &rounded))
+        return rounded;
+    // The nearest multiple lies beyond the range; the other one fits.
+    return up ? q * step : (q + 1) * step;
+}
+
 } // namespace MathUtils

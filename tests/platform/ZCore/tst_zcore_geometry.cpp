@@ -8,6 +8,7 @@
 #include <QtWidgets/QGraphicsRectItem>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -35,6 +36,8 @@ private slots:
     void rotateAngleMatchesGraphicsItem();
     void arrowLine_data();
     void arrowLine();
+    void roundToStep_data();
+    void roundToStep();
     void value();
 };
 
@@ -132,6 +135,39 @@ void TestZCoreGeometry::arrowLine()
     const QLineF line = MathUtils::findArrowLine(from, to);
     QVERIFY2(near(line.p1(), expected.p1()) && near(line.p2(), expected.p2()),
              qPrintable(QStringLiteral("%1,%2 %3,%4").arg(line.x1()).arg(line.y1()).arg(line.x2()).arg(line.y2())));
+}
+
+void TestZCoreGeometry::roundToStep_data()
+{
+    QTest::addColumn<qint64>("value");
+    QTest::addColumn<qint64>("step");
+    QTest::addColumn<qint64>("expected");
+    const qint64 max = std::numeric_limits<qint64>::max();
+    const qint64 min = std::numeric_limits<qint64>::min();
+    QTest::newRow("multiple") << qint64(12) << qint64(4) << qint64(12);
+    QTest::newRow("below half") << qint64(13) << qint64(4) << qint64(12);
+    QTest::newRow("half goes up") << qint64(14) << qint64(4) << qint64(16);
+    QTest::newRow("above half") << qint64(15) << qint64(4) << qint64(16);
+    QTest::newRow("odd step") << qint64(7) << qint64(5) << qint64(5);
+    QTest::newRow("zero") << qint64(0) << qint64(8) << qint64(0);
+    QTest::newRow("negative below half") << qint64(-13) << qint64(4) << qint64(-12);
+    QTest::newRow("negative half goes up") << qint64(-14) << qint64(4) << qint64(-12);
+    QTest::newRow("negative above half") << qint64(-15) << qint64(4) << qint64(-16);
+    QTest::newRow("step 1") << qint64(37) << qint64(1) << qint64(37);
+    QTest::newRow("step 0") << qint64(37) << qint64(0) << qint64(37);
+    QTest::newRow("negative step") << qint64(37) << qint64(-4) << qint64(37);
+    QTest::newRow("top of range") << max << qint64(10) << (max / 10) * 10;
+    QTest::newRow("bottom of range") << min << qint64(10) << (min / 10) * 10;
+    QTest::newRow("step of the whole range") << max - 1 << max << max;
+}
+
+// The camera's integer features take offsets that are multiples of their step.
+void TestZCoreGeometry::roundToStep()
+{
+    QFETCH(qint64, value);
+    QFETCH(qint64, step);
+    QFETCH(qint64, expected);
+    QCOMPARE(MathUtils::roundIntegerValueToNearest(value, step), expected);
 }
 
 void TestZCoreGeometry::value()
