@@ -30,6 +30,9 @@ ZPGrabThread::~ZPGrabThread()
 
 ZStatus ZPGrabThread::onStart()
 {
+    // Named here, before the thread runs, so the name is never written while
+    // another thread reads it.
+    setObjectName(QStringLiteral("ZPGrab: %1").arg(QString::fromLatin1(m_device->deviceId(false))));
     m_invoker->tryStart();
     return ZStatus::Ok;
 }
@@ -86,8 +89,6 @@ ZImage::MetaInformation ZPGrabThread::chunkMetaInformation(GenApi::INodeMap &chu
 
 void ZPGrabThread::run()
 {
-    const QString id = QString::fromLatin1(m_device->deviceId(false));
-    setObjectName(QStringLiteral("ZPGrab: %1").arg(id));
     Pylon::CImageFormatConverter converter;
     ZImage target;
     while (isThreadRunned()) {
