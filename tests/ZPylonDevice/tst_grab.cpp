@@ -106,6 +106,7 @@ private Q_SLOTS:
     void failedGrabsAreSkipped();
     void removedCameraBacksOff();
     void startFailureLeavesThreadStopped();
+    void silentCameraKeepsWaitingQuietly();
 
 private:
     std::unique_ptr<EmuSession> m_session;
@@ -287,6 +288,24 @@ void TestGrab::startFailureLeavesThreadStopped()
     QVERIFY(log.contains("OnGrabError:"));
     QVERIFY(!device->grabThread()->isThreadRunned());
     QVERIFY(!device->grabThread()->isRunning());
+}
+
+void TestGrab::silentCameraKeepsWaitingQuietly()
+{
+    Watchdog dog(30, "silentCameraKeepsWaitingQuietly");
+    PylonEmu::CameraDescription d = camera("G8");
+    d.manualFrames = true; // and none are asked for
+    PylonEmu::addCamera(d);
+    std::unique_ptr<ZPDevice> device(makeDevice("G8"));
+    Collector frames(device.get());
+    LogCapture log;
+    QVERIFY(device->startStream());
+    QTest::qWait(1500); // more than one retrieval time-out
+    QVERIFY(device->grabThread()->isRunning());
+    QCOMPARE(frames.count(), 0);
+    QVERIFY(!log.contains("Exception"));
+    QVERIFY(!log.contains("Grab failed:"));
+    QVERIFY(device->stopStream());
 }
 
 QTEST_GUILESS_MAIN(TestGrab)
