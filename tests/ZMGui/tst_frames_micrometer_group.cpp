@@ -125,6 +125,9 @@ void tst_FramesMicrometerGroup::micrometerFollowsTheMeasurement()
     QCOMPARE(item->pen(), QPen(Qt::blue, 30));
     QCOMPARE(item->path(), path);
     QVERIFY(frames::covers(item->boundingRect(), grown(path.boundingRect(), 15)));
+    frames::Render render(scene, QRectF(400, 400, 200, 400));
+    // On the square cap of the middle tick, beyond the path's own room of 10.
+    QVERIFY(render.near(QPointF(500 - 30 - 13, 600), QColor(Qt::blue)));
 }
 
 // The group repaints on every geometry change, even when its bounds stay.

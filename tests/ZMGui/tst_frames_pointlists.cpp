@@ -156,6 +156,11 @@ void tst_FramesPointLists::polylines()
         const QLineF segment(points.at(i), points.at(i + 1));
         const QLineF normal = segment.normalVector().unitVector();
         QVERIFY(render.near(segment.pointAt(0.5) + (normal.p2() - normal.p1()) * 1.8, penColour));
+        // Near the outer edge of a wide pen: the device cache keeps only what
+        // lies inside the bounds.
+        if (penWidth >= 10)
+            QVERIFY(render.near(segment.pointAt(0.5) + (normal.p2() - normal.p1()) * (penWidth / 2 - 2),
+                                penColour));
     }
     if (n == 1)
         QVERIFY(!render.inkedIn(grown(QRectF(points.at(0), QSizeF()), 5)));
@@ -284,6 +289,9 @@ void tst_FramesPointLists::polygonFollowsTheMeasurement()
     m->setPen(QPen(Qt::blue, 80));
     QCOMPARE(item->pen(), QPen(Qt::blue, 80));
     QVERIFY(frames::covers(item->boundingRect(), grown(m->polygon().boundingRect(), 40)));
+    frames::Render render(scene, QRectF(400, 500, 400, 400));
+    // Beside the top edge, far out on the wide pen.
+    QVERIFY(render.near(QPointF(600, 600 - 36), QColor(Qt::blue)));
     m->setBrush(QBrush(Qt::yellow));
     QCOMPARE(item->brush(), QBrush(Qt::yellow));
 }
