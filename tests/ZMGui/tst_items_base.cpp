@@ -367,6 +367,15 @@ void tst_ItemsBase::hidingMeasurementPushesNoDeselection()
     QVERIFY(!item->isVisible());
     QVERIFY(m->isSelected());
     QCOMPARE(app()->log(), QStringList());
+    // Shown again, the item is selected like its measurement, and clearing the
+    // scene's selection deselects the measurement through the stack.
+    m->setVisible(true);
+    QVERIFY(item->isVisible());
+    QVERIFY(item->isSelected());
+    QCOMPARE(app()->log(), QStringList());
+    scene.clearSelection();
+    QVERIFY(!m->isSelected());
+    QCOMPARE(app()->stack()->count(), 1);
 }
 
 // Press, several moves and release: one undo step for the drag, whose undo

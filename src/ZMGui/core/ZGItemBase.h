@@ -295,10 +295,13 @@ template <class M, class Q>
 void ZGItemBase<M, Q>::onVisibleChanged(bool visible)
 {
     // Qt deselects an item it hides; that follows from the measurement and is
-    // no selection change of the user's.
+    // no selection change of the user's. Shown again, the item takes the
+    // measurement's selection back, so that the scene can clear it.
     ++m_followingMeasurement;
     Q::setVisible(visible);
     --m_followingMeasurement;
+    if (visible)
+        syncSelectionFromMeasurement();
 }
 
 template <class M, class Q>
