@@ -60,6 +60,12 @@ bool toLocalTime(std::time_t seconds, std::tm &parts)
 #endif
 }
 
+void writeLines(std::ofstream &out, const std::deque<std::string> &lines)
+{
+    for (const std::string &line : lines)
+        out << line << '\n';
+}
+
 // What escaped, for the report's reason.
 void describeTermination(char *text, std::size_t size)
 {
@@ -187,11 +193,26 @@ void breadcrumb(std::string_view text)
     while (s.breadcrumbRing.size() > s.breadcrumbLimit)
         s.breadcrumbRing.pop_front();
 
+    // Written aside and renamed over the file: a report copies the file
+    // while other threads go on adding lines, and must find the whole ring
+    // rather than a file just emptied for rewriting. Where nothing can be
+    // made beside it, the file is rewritten in place.
+    std::filesystem::path aside = s.breadcrumbFile;
+    aside += ".new";
+    {
+        std::ofstream out(aside, std::ios::out | std::ios::trunc);
+        if (out) {
+            writeLines(out, s.breadcrumbRing);
+            out.close();
+            std::error_code error;
+            if (out && (std::filesystem::rename(aside, s.breadcrumbFile, error), !error))
+                return;
+            std::filesystem::remove(aside, error);
+        }
+    }
     std::ofstream out(s.breadcrumbFile, std::ios::out | std::ios::trunc);
-    if (!out)
-        return;
-    for (const std::string &entry : s.breadcrumbRing)
-        out << entry << '\n';
+    if (out)
+        writeLines(out, s.breadcrumbRing);
 }
 
 std::string lastError()

@@ -85,6 +85,7 @@ private slots:
     void ring();
     void textWithNewline();
     void threadsKeepLastLines();
+    void readersSeeWholeFile();
     void stampsUseLocalTimeSafely();
     void laterStartEmptiesRing();
 };
@@ -264,6 +265,38 @@ void TestStart::threadsKeepLastLines()
         for (std::size_t i = 0; i < numbers.size(); ++i)
             QCOMPARE(numbers[i], perThread - int(numbers.size()) + int(i));
     }
+}
+
+void TestStart::readersSeeWholeFile()
+{
+    // A report copies the file while other threads go on adding lines: a
+    // reader must always find the whole ring, never an emptied or half
+    // written file.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath("breadcrumbs.txt");
+    constexpr int capacity = 16;
+    QVERIFY(!startWithoutHandler(dir, path, capacity));
+    for (int i = 0; i < capacity; ++i)
+        ZCrash::breadcrumb("fill " + std::to_string(i));
+    std::atomic<bool> stop{false};
+    std::thread writer([&stop] {
+        for (int n = 0; !stop.load(); ++n)
+            ZCrash::breadcrumb("line " + std::to_string(n));
+    });
+    QStringList broken;
+    for (int read = 0; read < 2000 && broken.size() < 5; ++read) {
+        const QStringList lines = readLines(path);
+        bool whole = lines.size() == capacity;
+        for (const QString &line : lines)
+            whole = whole && linePattern.match(line).hasMatch();
+        if (!whole)
+            broken << QStringLiteral("%1 lines: %2").arg(lines.size()).arg(lines.join(" | ").left(200));
+    }
+    stop = true;
+    writer.join();
+    QVERIFY2(broken.isEmpty(), qPrintable(broken.join('\n')));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"breadcrumbs.txt"});
 }
 
 void TestStart::stampsUseLocalTimeSafely()
