@@ -21,6 +21,10 @@ struct ProbeRun
 ProbeRun runProbe(const QStringList &arguments)
 {
     QProcess process;
+    // The fatal lines are compared as Qt prints them by default.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("QT_MESSAGE_PATTERN"));
+    process.setProcessEnvironment(environment);
     process.start(QStringLiteral(ZS_BRANDING_PROBE), arguments);
     ProbeRun run;
     if (!process.waitForFinished(120000)) {
