@@ -268,6 +268,20 @@ void tst_FramesRects::arrowPathAndBounds()
     // An empty hit area leaves only the rectangle.
     item->setArrowPainterPath(QPainterPath());
     QCOMPARE(item->path().boundingRect(), QRectF(0, 0, 80, 50));
+
+    // A new line within the bounds is only stored: the owner repaints. A new
+    // hit area rebuilds the path and repaints at once.
+    item->setArrowLine(QLineF());
+    QCoreApplication::processEvents();
+    QSignalSpy changed(&scene, &QGraphicsScene::changed);
+    const QRectF bounds = item->boundingRect();
+    item->setArrowLine(QLineF(70, 25, 120, 60));
+    QCoreApplication::processEvents();
+    QCOMPARE(item->boundingRect(), bounds);
+    QCOMPARE(changed.count(), 0);
+    item->setArrowPainterPath(hit);
+    QCOMPARE(item->path().boundingRect(), QRectF(0, 0, 290, 50));
+    QTRY_VERIFY(changed.count() > 0);
 }
 
 ZS_TEST_MAIN(tst_FramesRects)
