@@ -2,8 +2,17 @@
 
 // Control of the emulated cameras behind the SDK. Cameras come from
 // description files ("*.pylonemu.json") in the folders that the environment
-// variable GENICAM_GENTL64_PATH lists, read when the SDK is initialised, or
-// from addCamera() in tests.
+// variable GENICAM_GENTL64_PATH lists (separated by ':'), read when the SDK is
+// first initialised, or from addCamera() in tests. A description file:
+//     { "transportLayers": [ { "deviceClass": "...", "friendlyName": "...",
+//                              "vendorName": "...", "failEnumeration": false } ],
+//       "cameras": [ { "deviceClass": "BaslerUsb", "serial": "...", "model": "...",
+//                      "pixelFormat": "BayerBG8", "sensorWidth": 640, "sensorHeight": 480,
+//                      "fps": 30, ... } ] }
+// Camera keys are the CameraDescription fields below of the same names
+// (pixelFormat by its name: Mono8, Mono12, BayerGR8, BayerRG8, BayerGB8,
+// BayerBG8, BayerGB12, BayerGB12Packed, RGB8, BGR8); a file that does not parse
+// adds nothing after its error.
 #include "GenApiNodes.h"
 #include "PylonImage.h"
 
