@@ -1,6 +1,7 @@
 // Pictures and chart data: setImage with 1 to 50 photographs of 1, 12 and 24
 // megapixels (time per picture, stored PNG bytes per input byte, peak
-// memory), and setChartData with 10 to 10,000 categories.
+// memory), saving a report with pictures, and setChartData with 10 to 10,000
+// categories.
 
 #include "DocxMerger.h"
 #include "DocxPackage.h"
@@ -212,6 +213,24 @@ void BM_SetImages(benchmark::State &state)
     state.counters["peak_MiB"] = peakMemoryMiB();
 }
 
+// Saving a report that holds pictures: the stored PNGs dominate the package.
+void BM_SaveWithImages(benchmark::State &state)
+{
+    const int megapixels = int(state.range(0));
+    const int pictures = int(state.range(1));
+    const std::string file = photo(megapixels);
+    auto merger = folioknit::make_docx_merger();
+    merger->load(makeTemplate(pictures));
+    for (int i = 0; i < pictures; ++i)
+        merger->setImage("P" + std::to_string(i), file, folioknit::ImageSize{0, 0, 600, 600});
+    const std::string output = (benchFolder() / "saved-with-images.docx").string();
+    resetPeakMemory();
+    for (auto _ : state)
+        merger->save(output);
+    state.counters["docx_MiB"] = double(fs::file_size(output)) / (1024 * 1024);
+    state.counters["peak_MiB"] = peakMemoryMiB();
+}
+
 void BM_SetChartData(benchmark::State &state)
 {
     const std::size_t categories = std::size_t(state.range(0));
@@ -245,6 +264,12 @@ BENCHMARK(BM_SetImages)
     ->Args({1, 1})->Args({1, 10})->Args({1, 50})
     ->Args({12, 1})->Args({12, 10})->Args({12, 50})
     ->Args({24, 1})->Args({24, 10})->Args({24, 50})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+BENCHMARK(BM_SaveWithImages)
+    ->ArgNames({"MP", "images"})
+    ->Args({1, 10})->Args({12, 10})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 

@@ -199,6 +199,13 @@ std::vector<const PartMap::value_type *> entries_in_write_order(const PartMap &p
     return entries;
 }
 
+bool is_compressed_picture(const std::string &bytes)
+{
+    static constexpr char png[] = "\x89PNG\r\n\x1A\n";
+    return (bytes.size() > 8 && bytes.compare(0, 8, png, 8) == 0)
+        || (bytes.size() > 3 && bytes.compare(0, 3, "\xFF\xD8\xFF", 3) == 0);
+}
+
 // Adds every part to the archive; returns the failure message, empty on success.
 std::string add_entries(zip_t *archive, const PartMap &parts)
 {
@@ -206,10 +213,15 @@ std::string add_entries(zip_t *archive, const PartMap &parts)
         zip_source_t *source = zip_source_buffer(archive, entry->second.data(), entry->second.size(), 0);
         if (!source)
             return fmt::format("zip_source_buffer failed for {}", entry->first);
-        if (zip_file_add(archive, entry->first.c_str(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) < 0) {
+        const zip_int64_t index = zip_file_add(archive, entry->first.c_str(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8);
+        if (index < 0) {
             zip_source_free(source);
             return fmt::format("zip_file_add({}) failed: {}", entry->first, zip_strerror(archive));
         }
+        // PNG and JPEG data are compressed already: deflating them again costs
+        // about a third of a second per photograph and saves nothing.
+        if (is_compressed_picture(entry->second) && zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_STORE, 0) != 0)
+            return fmt::format("zip_file_add({}) failed: {}", entry->first, zip_strerror(archive));
     }
     return {};
 }

@@ -142,7 +142,15 @@ std::string read_image_file(const std::filesystem::path &path)
         in.open(path, std::ios::binary);
     if (!in.is_open())
         fail(ReportError::CantOpenTemplate, fmt::format("cannot open image file: {}", path.string()));
-    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    // Read in blocks into a buffer sized from the file: photographs run to
+    // tens of megabytes.
+    std::string bytes;
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    if (!ec && size < (std::uintmax_t(1) << 31))
+        bytes.reserve(std::size_t(size));
+    char block[1 << 16];
+    while (in.read(block, sizeof block) || in.gcount() > 0)
+        bytes.append(block, std::size_t(in.gcount()));
     if (in.bad())
         fail(ReportError::CantOpenTemplate, fmt::format("cannot open image file: {}", path.string()));
     if (bytes.empty())

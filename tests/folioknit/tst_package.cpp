@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QtTest/QTest>
 
+#include <zip.h>
+
 #include <filesystem>
 
 using namespace folioknit;
@@ -47,6 +49,7 @@ private slots:
     void totalSizeIsBounded();
     void inMemoryArchives();
     void writeNeverDestroysThePreviousFile();
+    void picturesAreStoredAsTheyAre();
     void contentTypes();
     void relationships_data();
     void relationships();
@@ -238,6 +241,42 @@ void TestPackage::writeNeverDestroysThePreviousFile()
     merger->save(target);
     QVERIFY(fktest::readZip(target).at("word/document.xml").find("New") != std::string::npos);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2); // in.docx, report.docx
+}
+
+void TestPackage::picturesAreStoredAsTheyAre()
+{
+    // PNG and JPEG data are not deflated a second time; everything else is,
+    // and every part reads back byte for byte.
+    const std::string png = std::string("\x89PNG\r\n\x1A\n", 8) + std::string(4000, 'p');
+    const std::string jpeg = std::string("\xFF\xD8\xFF\xE0", 4) + std::string(4000, 'j');
+    const std::string text(4000, 't');
+    const std::string pngLike = std::string("\x89PNG", 4) + std::string(4000, 'q'); // no full signature
+    const PartMap parts{{"word/media/image1.png", png}, {"word/media/photo.jpeg", jpeg},
+                        {"word/document.xml", text}, {"word/media/image2.png", pngLike}};
+    const std::map<std::string, zip_uint16_t> expected{{"word/media/image1.png", ZIP_CM_STORE},
+                                                       {"word/media/photo.jpeg", ZIP_CM_STORE},
+                                                       {"word/document.xml", ZIP_CM_DEFLATE},
+                                                       {"word/media/image2.png", ZIP_CM_DEFLATE}};
+    QTemporaryDir dir;
+    const std::string file = dir.filePath("pictures.docx").toStdString();
+    const std::string inMemory = write_package_bytes(parts);
+    write_package(parts, file);
+    fktest::writeFile(dir.filePath("memory.docx").toStdString(), inMemory);
+    for (const std::string &path : {file, dir.filePath("memory.docx").toStdString()}) {
+        int code = 0;
+        zip_t *archive = zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+        QVERIFY(archive);
+        for (const auto &[name, method] : expected) {
+            zip_stat_t stat;
+            zip_stat_init(&stat);
+            QCOMPARE(zip_stat(archive, name.c_str(), 0, &stat), 0);
+            QVERIFY2(stat.comp_method == method, name.c_str());
+        }
+        zip_discard(archive);
+        PartMap back;
+        QVERIFY(read_package_bytes(read_file(path), back));
+        QVERIFY(back == parts);
+    }
 }
 
 void TestPackage::contentTypes()
