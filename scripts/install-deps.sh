@@ -13,6 +13,7 @@ packages=(
     libdw-dev libunwind-dev
     python3-dev
     libbenchmark-dev
+    zlib1g-dev
 )
 
 missing=()
