@@ -1,0 +1,390 @@
+#include "ZGILegend.h"
+
+#include "IGItem.h"
+#include "ZGIRectWithoutRotationWithArrow.h"
+#include "ZGItemPaint.h"
+
+#include <MathUtils.h>
+#include <ZClassHasNotchesProxy.h>
+#include <ZMGeometryUtils.h>
+#include <ZMeasurementLegendBase.h>
+#include <ZRotateAngle.h>
+
+#include <QtCore/QDebug>
+#include <QtCore/QLoggingCategory>
+#include <QtCore/QMetaObject>
+#include <QtCore/QPointer>
+#include <QtGui/QPainterPathStroker>
+#include <QtGui/QTextDocument>
+#include <QtWidgets/QGraphicsScene>
+
+#include <cmath>
+
+Q_LOGGING_CATEGORY(lcLegendArrow, "gui.legend.arrow")
+
+namespace {
+
+// Tells whether an item the legend only refers to still exists. Measurement
+// items carry an alive flag; text-like items and other graphics objects are
+// QObjects. Any other item gets a contentless child whose destruction, part of
+// the item's own, reports it.
+class ParentItemWatch : public QGraphicsItem
+{
+public:
+    ParentItemWatch(QGraphicsItem *parent, QSharedPointer<bool> alive)
+        : QGraphicsItem(parent)
+        , m_alive(std::move(alive))
+    {
+        setFlag(QGraphicsItem::ItemHasNoContents, true);
+    }
+    ~ParentItemWatch() override { *m_alive = false; }
+
+    QRectF boundingRect() const override { return QRectF(); }
+    void paint(QPainter *, const QStyleOptionGraphicsItem *, QWidget *) override {}
+
+private:
+    QSharedPointer<bool> m_alive;
+};
+
+bool finiteLine(const QLineF &l)
+{
+    return std::isfinite(l.x1()) && std::isfinite(l.y1()) && std::isfinite(l.x2()) && std::isfinite(l.y2());
+}
+
+} // namespace
+
+class ZGILegendPrivate
+{
+public:
+    explicit ZGILegendPrivate(QGraphicsItem *item)
+        : parentItem(item)
+    {
+        if (!item)
+            return;
+        if (const IGItem *interactive = dynamic_cast<const IGItem *>(item)) {
+            parentAlive = interactive->aliveToken();
+        } else if (QObject *object = dynamic_cast<QObject *>(item)) {
+            parentObject = object;
+            parentIsObject = true;
+        } else {
+            QSharedPointer<bool> alive = QSharedPointer<bool>::create(true);
+            watch = new ParentItemWatch(item, alive);
+            parentAlive = alive;
+        }
+    }
+
+    ~ZGILegendPrivate()
+    {
+        // The watch belongs to the parent item from now on; it only has to
+        // outlive nothing of ours.
+        if (watch && live())
+            delete watch;
+    }
+
+    bool live() const
+    {
+        if (!parentItem)
+            return false;
+        if (parentIsObject)
+            return !parentObject.isNull();
+        return parentAlive && *parentAlive;
+    }
+
+    QGraphicsItem *liveParent() const { return live() ? parentItem : nullptr; }
+
+    ZConnection<QMetaObject::Connection> notchSizeConnection;
+    ZConnection<QMetaObject::Connection> geometryConnection;
+    ZConnection<QMetaObject::Connection> parentGeometryConnection;
+    ZConnection<QMetaObject::Connection> originConnection;
+    ZConnection<QMetaObject::Connection> parentMeasurementGeometryConnection;
+    QList<ZConnection<QMetaObject::Connection>> notchConnections;
+    ZConnection<QMetaObject::Connection> opacityConnection;
+    ZConnection<QMetaObject::Connection> penConnection;
+    ZConnection<QMetaObject::Connection> brushConnection;
+    ZConnection<QMetaObject::Connection> parentPenConnection;
+    ZConnection<QMetaObject::Connection> parentBrushConnection;
+    ZConnection<QMetaObject::Connection> legendVisibleConnection;
+    ZConnection<QMetaObject::Connection> displayConnection1;
+    ZConnection<QMetaObject::Connection> displayConnection2;
+    ZConnection<QMetaObject::Connection> visibleConnection;
+
+    QGraphicsItem *parentItem = nullptr;
+    QSharedPointer<const bool> parentAlive;
+    QPointer<QObject> parentObject;
+    bool parentIsObject = false;
+    ParentItemWatch *watch = nullptr;
+};
+
+ZGILegend::ZGILegend(QSharedPointer<ZMeasurementLegendBase> measurement, QGraphicsItem *parentItem)
+    : ZGITextBase(measurement, new ZGIRectWithoutRotationWithArrow(measurement))
+    , d_legend(new ZGILegendPrivate(parentItem))
+{
+    Q_D(ZGILegend);
+    ZMeasurementLegendBase *legend = measurement.data();
+    setFlag(QGraphicsItem::ItemSendsGeometryChanges, true);
+
+    auto redraw = [this] { redrawArrow(); };
+    d->notchSizeConnection = connect(legend, &ZMeasurementLegendBase::notchSizeChanged, this, redraw);
+    d->geometryConnection = connect(legend, &ZMeasurement::geometryUpdated, this, redraw);
+    d->parentGeometryConnection = connect(legend, &ZMeasurementLegendBase::parentGeometryUpdated, this, redraw);
+    d->originConnection = connect(legend, &ZMeasurementRectBase::transformOriginPointChanged, this, redraw);
+    const QSharedPointer<ZMeasurement> parent = legend->parent();
+    if (parent)
+        d->parentMeasurementGeometryConnection = connect(parent.data(), &ZMeasurement::geometryUpdated, this, redraw);
+    if (ZClassHasNotchesProxy *proxy = static_cast<ZClassHasNotches *>(legend)->proxy()) {
+        d->notchConnections << connect(proxy, &ZClassHasNotchesProxy::beginNotchChanged, this, redraw);
+        d->notchConnections << connect(proxy, &ZClassHasNotchesProxy::endNotchChanged, this, redraw);
+        d->notchConnections << connect(proxy, &ZClassHasNotchesProxy::notchSizeChanged, this, redraw);
+    }
+    d->opacityConnection = connect(legend, &ZMeasurement::opacityChanged, this, redraw);
+    d->penConnection = connect(legend, &ZMeasurement::penChanged, this, redraw);
+    d->brushConnection = connect(legend, &ZMeasurement::brushChanged, this, redraw);
+    if (parent) {
+        d->parentPenConnection = connect(parent.data(), &ZMeasurement::penChanged, this, redraw);
+        d->parentBrushConnection = connect(parent.data(), &ZMeasurement::brushChanged, this, redraw);
+    }
+    d->legendVisibleConnection = connect(legend, &ZMeasurement::isLegendVisibleChanged, this, [this](bool) {
+        followVisibility();
+        redrawArrow();
+    });
+    d->displayConnection1 = connect(legend, &ZMeasurementLegendBase::displayTextChanged, this,
+                                    [this, legend](const QString &text) {
+                                        qInfo() << "[ZS582] item setTextToShow" << legend << text;
+                                        setTextToShow(text);
+                                    });
+    d->displayConnection2 = connect(legend, &ZMeasurementLegendBase::displayTextChanged, this,
+                                    [this](const QString &) { updateLegendRectDisplay(); });
+    d->visibleConnection = connect(legend, &ZMeasurement::visibleChanged, this, [this](bool) {
+        followVisibility();
+        redrawArrow();
+    });
+
+    followVisibility();
+    redrawArrow();
+    qInfo() << "[ZS582] ZGILegend created for" << legend << "displayText:" << legend->displayText();
+    QMetaObject::invokeMethod(this, "setTextToShow", Qt::AutoConnection, Q_ARG(QString, legend->displayText()));
+    refreshBoundingRect();
+}
+
+ZGILegend::~ZGILegend() = default;
+
+QSharedPointer<ZMeasurementLegendBase> ZGILegend::measurementLegend() const
+{
+    return qSharedPointerDynamicCast<ZMeasurementLegendBase>(measurement());
+}
+
+ZGIRectWithoutRotationWithArrow *ZGILegend::rectItem() const
+{
+    return dynamic_cast<ZGIRectWithoutRotationWithArrow *>(textRectItem());
+}
+
+QRectF ZGILegend::calculateBoundingRect() const
+{
+    const QSharedPointer<ZMeasurementTextBase> m = measurement();
+    return m ? m->boundingRect() : QRectF();
+}
+
+QPainterPath ZGILegend::shape() const
+{
+    QPainterPath path;
+    if (const ZGIRectWithoutRotationWithArrow *frame = rectItem())
+        path.addPath(frame->path());
+    return path;
+}
+
+QVariant ZGILegend::itemChange(QGraphicsItem::GraphicsItemChange change, const QVariant &value)
+{
+    const QVariant result = ZGITextBase::itemChange(change, value);
+    Q_D(ZGILegend);
+    if (change == QGraphicsItem::ItemTransformHasChanged && d)
+        redrawArrow();
+    return result;
+}
+
+void ZGILegend::followVisibility()
+{
+    // Shown only while both the legend and its shape's legend switch say so.
+    const QSharedPointer<ZMeasurementLegendBase> legend = measurementLegend();
+    if (legend)
+        setVisible(legend->isVisible() && legend->isLegendVisible());
+}
+
+void ZGILegend::redrawArrow()
+{
+    Q_D(ZGILegend);
+    ZGIRectWithoutRotationWithArrow *frame = rectItem();
+    const QSharedPointer<ZMeasurementLegendBase> legend = measurementLegend();
+    if (!d || !frame || !legend)
+        return;
+    if (!isVisible())
+        return;
+    auto clearArrow = [frame] {
+        frame->setArrowLine(QLineF());
+        frame->setArrowPainterPath(QPainterPath());
+        frame->update();
+    };
+    if (ZM::isHeavyOpInProgress()) {
+        clearArrow();
+        return;
+    }
+    QGraphicsItem *parent = d->liveParent();
+    if (!parent) {
+        clearArrow();
+        return;
+    }
+
+    const QPainterPath parentShape = parent->shape();
+    const QRectF parentBounds = parentShape.boundingRect();
+    if (parentBounds.width() > 15000 && parentBounds.height() > 15000)
+        return;
+
+    const QPen pen = legend->pen();
+    QPainterPathStroker stroker;
+    stroker.setJoinStyle(pen.joinStyle());
+    stroker.setCapStyle(pen.capStyle());
+    stroker.setDashOffset(pen.dashOffset());
+    stroker.setDashPattern(pen.dashPattern());
+    stroker.setMiterLimit(pen.miterLimit());
+    stroker.setWidth(pen.widthF());
+    QPainterPath widenedShape = parentShape;
+    widenedShape.addPath(stroker.createStroke(parentShape));
+
+    ZRotateAngle legendRotation;
+    legendRotation.setAngle(rotation(), transformOriginPoint());
+    QTransform rotationTransform;
+    legendRotation.transform(&rotationTransform);
+    const QTransform legendToParent = transform() * rotationTransform;
+    const QPolygonF textPolygon = frame->shapeOfCenterRect().toFillPolygon(legendToParent);
+
+    // The shape as it lies on the scene, its own rotation applied; the same
+    // frame for the overlap test, the anchor and the subpaths.
+    ZRotateAngle parentRotation;
+    parentRotation.setAngle(parent->rotation(), parent->transformOriginPoint());
+    QTransform parentTransform;
+    parentRotation.transform(&parentTransform);
+
+    const QPolygonF parentPolygon = parentShape.toFillPolygon(parentTransform);
+    const QPolygonF textArea(textPolygon.boundingRect().adjusted(-20, -20, 20, 20));
+    if (!parentPolygon.intersected(textArea).isEmpty()) {
+        clearArrow();
+        return;
+    }
+
+    QPolygonF anchor;
+    if (const IZGItemBase *parentBase = dynamic_cast<const IZGItemBase *>(parent)) {
+        bool parentInvertible = false;
+        const QTransform parentInverse = parentTransform.inverted(&parentInvertible);
+        anchor = parentBase->anchorForLegend(parentInvertible ? parentInverse.map(textPolygon) : textPolygon);
+        anchor = parentTransform.map(anchor);
+    }
+
+    // Every line runs from the legend to the shape, so that the arrow head,
+    // which sits at a line's second point, lands on the shape.
+    QList<QLineF> candidates;
+    if (!anchor.isEmpty()) {
+        candidates << MathUtils::findArrowLine(textPolygon, anchor);
+    } else {
+        const QList<QPolygonF> subpaths = widenedShape.toSubpathPolygons(parentTransform);
+        for (const QPolygonF &subpath : subpaths) {
+            const QLineF line = MathUtils::findArrowLine(textPolygon, subpath);
+            if (line.length() > 0)
+                candidates << line;
+        }
+    }
+    QLineF parentLine;
+    for (const QLineF &line : std::as_const(candidates)) {
+        if (parentLine.isNull() || line.length() < parentLine.length())
+            parentLine = line;
+    }
+    if (!(parentLine.length() > 0) || !finiteLine(parentLine)) {
+        frame->setArrowPainterPath(QPainterPath());
+        frame->setArrowLine(QLineF());
+        frame->update();
+        return;
+    }
+
+    bool invertible = false;
+    const QTransform parentToLegend = legendToParent.inverted(&invertible);
+    const QLineF itemLine = invertible ? parentToLegend.map(parentLine) : parentLine;
+
+    if (lcLegendArrow().isDebugEnabled()) {
+        QGraphicsScene *s = scene();
+        qCDebug(lcLegendArrow) << "redrawArrow"
+                               << "legend" << legend.data() << "anchor" << anchor << "textRect" << textPolygon
+                               << "parentLine" << parentLine << "legendToParent" << legendToParent
+                               << "parentToLegend" << parentToLegend << "invertible"
+                               << (invertible ? "true" : "false") << "itemLine" << itemLine
+                               << "rectItemSceneTransform" << frame->sceneTransform()
+                               << "rectItemPreUpdateBounds" << frame->boundingRect() << "sceneRect"
+                               << (s ? s->sceneRect() : QRectF());
+    }
+
+    QPainterPath head;
+    ZMGeometryUtils::drawNotch(itemLine, ZM::Arrow, legend->notchSize(), head);
+    // The frame takes the hit area in scene coordinates.
+    frame->setArrowPainterPath(frame->sceneTransform().map(head));
+    frame->setArrowLine(itemLine);
+    frame->update();
+}
+
+void ZGILegend::fitLegendRect(const QString &text, double margin)
+{
+    const QSharedPointer<ZMeasurementLegendBase> legend = measurementLegend();
+    if (!legend)
+        return;
+    QTextDocument document;
+    document.setDefaultFont(legend->font());
+    document.setPlainText(text);
+    document.setDocumentMargin(margin);
+    document.setTextWidth(document.idealWidth());
+    document.setUseDesignMetrics(true);
+    QRectF rect = legend->rect();
+    rect.setSize(document.size());
+    legend->setRect(rect);
+}
+
+void ZGILegend::updateLegendRectDisplay()
+{
+    if (const QSharedPointer<ZMeasurementLegendBase> legend = measurementLegend())
+        fitLegendRect(legend->displayText(), 5);
+}
+
+void ZGILegend::updateLegendRectPlain()
+{
+    if (const QSharedPointer<ZMeasurementLegendBase> legend = measurementLegend())
+        fitLegendRect(legend->plainText(), 5);
+}
+
+void ZGILegend::actionOnStartEdit()
+{
+    Q_D(ZGILegend);
+    const QSharedPointer<ZMeasurementLegendBase> legend = measurementLegend();
+    if (!legend)
+        return;
+    d->displayConnection1.reset();
+    d->displayConnection2.reset();
+    d->displayConnection2 = connect(this, &ZGITextBase::contentsChanged, this,
+                                    [this] { fitLegendRect(document()->toPlainText(), 6); });
+    setTextToShow(legend->plainText());
+    updateLegendRectPlain();
+}
+
+void ZGILegend::actionOnStopEdit()
+{
+    Q_D(ZGILegend);
+    const QSharedPointer<ZMeasurementLegendBase> legend = measurementLegend();
+    if (!legend)
+        return;
+    d->displayConnection1 = connect(legend.data(), &ZMeasurementLegendBase::displayTextChanged, this,
+                                    [this](const QString &text) { setTextToShow(text); });
+    d->displayConnection2 = connect(legend.data(), &ZMeasurementLegendBase::displayTextChanged, this,
+                                    [this](const QString &) { updateLegendRectDisplay(); });
+    legend->setPlainText(textToShow());
+    setTextToShow(legend->displayText());
+    updateLegendRectDisplay();
+    textRectItem()->update(QRectF());
+}
+
+void ZGILegend::actionOnStartSelectionInteration() {}
+
+void ZGILegend::actionOnStopSelectionInteration() {}
