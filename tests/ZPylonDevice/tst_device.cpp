@@ -184,8 +184,8 @@ void TestDevice::autoExposureWithoutItemsChangesNothing()
 {
     Watchdog dog(30, "autoExposureWithoutItemsChangesNothing");
     PylonEmu::CameraDescription c = camera("D5");
-    PylonEmu::NodeSpec mode;
-    mode.kind = PylonEmu::NodeSpec::Enumeration;
+    PylonEmu::NodeDescription mode;
+    mode.kind = PylonEmu::NodeDescription::Enumeration;
     mode.name = "ExposureAuto";
     mode.entries = {{"Off", 0, true}, {"Continuous", 2, true}};
     c.extraNodes.push_back(mode);

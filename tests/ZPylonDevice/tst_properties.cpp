@@ -60,8 +60,8 @@ void TestProperties::init()
 {
     m_session = std::make_unique<EmuSession>();
     PylonEmu::CameraDescription desc = camera("P1");
-    PylonEmu::NodeSpec e;
-    e.kind = PylonEmu::NodeSpec::Enumeration;
+    PylonEmu::NodeDescription e;
+    e.kind = PylonEmu::NodeDescription::Enumeration;
     e.name = "TestEnum";
     e.entries = {{"A", 10, false}, {"B", 20, true}, {"C", 30, true}};
     e.intValue = 10;
@@ -257,8 +257,8 @@ void TestProperties::sdkErrorsStayInsideTheDevice()
     // A camera whose "Width" is no integer: the size queries meet a logic
     // error of the SDK, which the device logs instead of throwing.
     PylonEmu::CameraDescription desc = camera("P2");
-    PylonEmu::NodeSpec width;
-    width.kind = PylonEmu::NodeSpec::String;
+    PylonEmu::NodeDescription width;
+    width.kind = PylonEmu::NodeDescription::String;
     width.name = "Width";
     desc.extraNodes.push_back(width);
     PylonEmu::addCamera(desc);

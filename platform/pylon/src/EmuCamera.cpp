@@ -54,19 +54,19 @@ std::uint64_t timeStampOf(std::uint64_t frame)
     return (std::uint64_t(1) << 32) + 5 + (frame - 1) * 1000000ull;
 }
 
-NodeSpec node(NodeSpec::Kind kind, const std::string &name, const std::string &display = std::string())
+NodeDescription node(NodeDescription::Kind kind, const std::string &name, const std::string &display = std::string())
 {
-    NodeSpec s;
+    NodeDescription s;
     s.kind = kind;
     s.name = name;
     s.displayName = display;
     return s;
 }
 
-NodeSpec intNode(const std::string &name, std::int64_t value, std::int64_t min, std::int64_t max, std::int64_t inc,
+NodeDescription intNode(const std::string &name, std::int64_t value, std::int64_t min, std::int64_t max, std::int64_t inc,
                  GenApi::EAccessMode access = GenApi::RW)
 {
-    NodeSpec s = node(NodeSpec::Integer, name);
+    NodeDescription s = node(NodeDescription::Integer, name);
     s.intValue = value;
     s.intMin = min;
     s.intMax = max;
@@ -75,9 +75,9 @@ NodeSpec intNode(const std::string &name, std::int64_t value, std::int64_t min, 
     return s;
 }
 
-NodeSpec floatNode(const std::string &name, double value, double min, double max, double inc = 0.0)
+NodeDescription floatNode(const std::string &name, double value, double min, double max, double inc = 0.0)
 {
-    NodeSpec s = node(NodeSpec::Float, name);
+    NodeDescription s = node(NodeDescription::Float, name);
     s.floatValue = value;
     s.floatMin = min;
     s.floatMax = max;
@@ -86,9 +86,9 @@ NodeSpec floatNode(const std::string &name, double value, double min, double max
     return s;
 }
 
-NodeSpec category(const std::string &name, const std::string &display, std::vector<std::string> features)
+NodeDescription category(const std::string &name, const std::string &display, std::vector<std::string> features)
 {
-    NodeSpec s = node(NodeSpec::Category, name, display);
+    NodeDescription s = node(NodeDescription::Category, name, display);
     s.access = GenApi::RO;
     s.features = std::move(features);
     return s;
@@ -119,18 +119,18 @@ void buildDefaultNodeMap(EmuNodeMap &map, const CameraDescription &desc)
     map.add(category("ChunkDataControl", "Chunk Data Streams", {"ChunkModeActive"}));
     map.add(category("TransportLayer", "Transport Layer", {"GevSCPSPacketSize", "GevTimestampValue", "PayloadSize"}));
 
-    NodeSpec s = node(NodeSpec::String, "DeviceVendorName", "Vendor Name");
+    NodeDescription s = node(NodeDescription::String, "DeviceVendorName", "Vendor Name");
     s.access = RO;
     s.stringValue = desc.vendorName;
     map.add(s);
-    s = node(NodeSpec::String, "DeviceModelName", "Model Name");
+    s = node(NodeDescription::String, "DeviceModelName", "Model Name");
     s.access = RO;
     s.stringValue = desc.model;
     map.add(s);
-    s = node(NodeSpec::String, "DeviceUserID", "Device User ID");
+    s = node(NodeDescription::String, "DeviceUserID", "Device User ID");
     s.stringValue = "";
     map.add(s);
-    s = node(NodeSpec::Command, "DeviceReset", "Device Reset");
+    s = node(NodeDescription::Command, "DeviceReset", "Device Reset");
     s.access = WO;
     map.add(s);
     s = floatNode("DeviceTemperature", 41.5, -40.0, 125.0, 0.0);
@@ -138,26 +138,26 @@ void buildDefaultNodeMap(EmuNodeMap &map, const CameraDescription &desc)
     s.access = RO;
     map.add(s);
 
-    s = node(NodeSpec::Enumeration, "PixelFormat", "Pixel Format");
+    s = node(NodeDescription::Enumeration, "PixelFormat", "Pixel Format");
     s.lockedWhileGrabbing = true;
     for (const FormatName &f : kFormats) {
-        EnumEntrySpec e;
+        EnumEntryDescription e;
         e.symbolic = f.name;
         e.value = std::int64_t(f.type);
         e.available = true;
         s.entries.push_back(e);
     }
-    s.entries.insert(s.entries.begin() + 2, EnumEntrySpec{"YUV422Packed", 0x02100032, false});
+    s.entries.insert(s.entries.begin() + 2, EnumEntryDescription{"YUV422Packed", 0x02100032, false});
     s.intValue = std::int64_t(desc.pixelFormat);
     map.add(s);
-    s = node(NodeSpec::Boolean, "ReverseX", "Reverse X");
+    s = node(NodeDescription::Boolean, "ReverseX", "Reverse X");
     s.access = RO;
     map.add(s);
-    s = node(NodeSpec::Boolean, "GammaEnable", "Gamma Enable");
+    s = node(NodeDescription::Boolean, "GammaEnable", "Gamma Enable");
     map.add(s);
     s = floatNode("Gamma", 1.0, 0.0, 3.99998);
     map.add(s);
-    s = node(NodeSpec::Enumeration, "TestImageSelector", "Test Image Selector");
+    s = node(NodeDescription::Enumeration, "TestImageSelector", "Test Image Selector");
     s.visibility = Invisible;
     s.entries = {{"Off", 0, true}, {"Testimage1", 1, true}};
     map.add(s);
@@ -183,7 +183,7 @@ void buildDefaultNodeMap(EmuNodeMap &map, const CameraDescription &desc)
     s = floatNode("AcquisitionFrameRateAbs", desc.fps > 0 ? desc.fps : 1000.0, 0.1, 1000.0, 0.5);
     s.displayName = "Acquisition Frame Rate (Abs)";
     map.add(s);
-    s = node(NodeSpec::Enumeration, "ExposureAuto", "Exposure Auto");
+    s = node(NodeDescription::Enumeration, "ExposureAuto", "Exposure Auto");
     s.entries = {{"Off", 0, true}, {"Once", 1, true}, {"Continuous", 2, true}};
     map.add(s);
     s = floatNode("ExposureTimeAbs", 1000.0, 20.0, 1000000.0, 0.0);
@@ -196,12 +196,12 @@ void buildDefaultNodeMap(EmuNodeMap &map, const CameraDescription &desc)
     map.add(s);
     s = floatNode("AutoExposureTimeAbsUpperLimit", 100000.0, 20.0, 1000000.0, 1.0);
     map.add(s);
-    s = node(NodeSpec::Command, "AcquisitionStart", "Acquisition Start");
+    s = node(NodeDescription::Command, "AcquisitionStart", "Acquisition Start");
     map.add(s);
-    s = node(NodeSpec::Command, "TriggerSoftware", "Trigger Software");
+    s = node(NodeDescription::Command, "TriggerSoftware", "Trigger Software");
     s.access = WO;
     map.add(s);
-    s = node(NodeSpec::Enumeration, "TriggerMode", "Trigger Mode");
+    s = node(NodeDescription::Enumeration, "TriggerMode", "Trigger Mode");
     s.entries = {{"Off", 0, true}, {"On", 1, true}};
     s.visibility = Expert;
     map.add(s);
@@ -217,11 +217,11 @@ void buildDefaultNodeMap(EmuNodeMap &map, const CameraDescription &desc)
     s.visibility = Guru;
     map.add(s);
 
-    s = node(NodeSpec::Boolean, "LUTEnable", "LUT Enable");
+    s = node(NodeDescription::Boolean, "LUTEnable", "LUT Enable");
     map.add(s);
     map.add(intNode("LUTIndex", 0, 0, 4095, 8));
     map.add(intNode("LUTValue", 0, 0, 4095, 1));
-    s = node(NodeSpec::Boolean, "ChunkModeActive", "Chunk Mode Active");
+    s = node(NodeDescription::Boolean, "ChunkModeActive", "Chunk Mode Active");
     s.boolValue = desc.chunks;
     map.add(s);
 
@@ -239,10 +239,10 @@ void buildDefaultNodeMap(EmuNodeMap &map, const CameraDescription &desc)
     s.feature = false;
     s.visibility = Invisible;
     map.add(s);
-    s = node(NodeSpec::Register, "SensorRegister", "Sensor Register");
+    s = node(NodeDescription::Register, "SensorRegister", "Sensor Register");
     map.add(s);
 
-    for (const NodeSpec &extra : desc.extraNodes)
+    for (const NodeDescription &extra : desc.extraNodes)
         map.add(extra);
 }
 
@@ -407,8 +407,8 @@ std::shared_ptr<CGrabResultData> EmuGrabEngine::makeResult(std::uint64_t number,
     EmuNodeMap &map = m_device->nodeMap();
     if (map.getInt("ChunkModeActive")) {
         auto chunks = std::make_unique<EmuNodeMap>("Chunks");
-        NodeSpec s;
-        s.kind = NodeSpec::Integer;
+        NodeDescription s;
+        s.kind = NodeDescription::Integer;
         s.access = GenApi::RO;
         s.intMin = std::numeric_limits<std::int64_t>::min();
         s.intMax = std::numeric_limits<std::int64_t>::max();
@@ -427,16 +427,16 @@ std::shared_ptr<CGrabResultData> EmuGrabEngine::makeResult(std::uint64_t number,
         s.access = GenApi::WO;
         chunks->add(s);
         s.access = GenApi::RO;
-        NodeSpec f;
-        f.kind = NodeSpec::Float;
+        NodeDescription f;
+        f.kind = NodeDescription::Float;
         f.access = GenApi::RO;
         f.name = "ChunkExposureTime";
         f.floatMin = -1e300;
         f.floatMax = 1e300;
         f.floatValue = map.getFloat("ExposureTimeAbs");
         chunks->add(f);
-        NodeSpec t;
-        t.kind = NodeSpec::String;
+        NodeDescription t;
+        t.kind = NodeDescription::String;
         t.access = GenApi::RO;
         t.name = "ChunkPixelFormat";
         for (const FormatName &fn : kFormats)
@@ -532,8 +532,8 @@ EmuDevice::EmuDevice(std::shared_ptr<EmuCameraState> state)
 {
     buildDefaultNodeMap(m_nodeMap, m_state->desc);
     if (m_state->desc.heartbeat) {
-        NodeSpec s;
-        s.kind = NodeSpec::Integer;
+        NodeDescription s;
+        s.kind = NodeDescription::Integer;
         s.name = "HeartbeatTimeout";
         s.intValue = 5000;
         s.intMin = 500;
@@ -597,7 +597,7 @@ void EmuDevice::scheduleRemoval()
 
 void EmuDevice::onUserChange(EmuNode *node)
 {
-    if (node->spec().name != "ExposureAuto")
+    if (node->definition().name != "ExposureAuto")
         return;
     const std::int64_t mode = m_nodeMap.getInt("ExposureAuto");
     stopAutoExposure();

@@ -53,17 +53,17 @@ public:
         std::unique_lock<std::recursive_mutex> lock(m_map->mutex());
         checkWritable();
         {
-            if (value < m_spec.intMin || value > m_spec.intMax)
+            if (value < m_def.intMin || value > m_def.intMax)
                 throw GenICam::OutOfRangeException(
-                    ("Value " + std::to_string(value) + " of " + m_spec.name + " is out of range").c_str(),
+                    ("Value " + std::to_string(value) + " of " + m_def.name + " is out of range").c_str(),
                     __FILE__, __LINE__);
-            if (m_spec.intInc > 1 && (value - m_spec.intMin) % m_spec.intInc != 0)
+            if (m_def.intInc > 1 && (value - m_def.intMin) % m_def.intInc != 0)
                 throw GenICam::OutOfRangeException(
-                    ("Value " + std::to_string(value) + " of " + m_spec.name + " is not a multiple of the increment")
+                    ("Value " + std::to_string(value) + " of " + m_def.name + " is not a multiple of the increment")
                         .c_str(),
                     __FILE__, __LINE__);
         }
-        m_spec.intValue = value;
+        m_def.intValue = value;
         fireChanged(lock);
         if (m_map->onUserChange)
             m_map->onUserChange(this);
@@ -72,12 +72,12 @@ public:
     {
         std::lock_guard<std::recursive_mutex> lock(m_map->mutex());
         checkReadable();
-        return m_spec.intValue;
+        return m_def.intValue;
     }
-    int64_t GetMin() override { return m_spec.intMin; }
-    int64_t GetMax() override { return m_spec.intMax; }
-    int64_t GetInc() override { return m_spec.intInc; }
-    ERepresentation GetRepresentation() override { return m_spec.representation; }
+    int64_t GetMin() override { return m_def.intMin; }
+    int64_t GetMax() override { return m_def.intMax; }
+    int64_t GetInc() override { return m_def.intInc; }
+    ERepresentation GetRepresentation() override { return m_def.representation; }
     gcstring ToString(bool, bool) override { return gcstring(std::to_string(GetValue(false, false))); }
     void FromString(const gcstring &value, bool verify) override
     {
@@ -90,7 +90,7 @@ public:
     void emuSet(int64_t v)
     {
         std::unique_lock<std::recursive_mutex> lock(m_map->mutex());
-        m_spec.intValue = v;
+        m_def.intValue = v;
         fireChanged(lock);
     }
 };
@@ -104,11 +104,11 @@ public:
     {
         std::unique_lock<std::recursive_mutex> lock(m_map->mutex());
         checkWritable();
-        if (!std::isfinite(value) || value < m_spec.floatMin || value > m_spec.floatMax)
+        if (!std::isfinite(value) || value < m_def.floatMin || value > m_def.floatMax)
             throw GenICam::OutOfRangeException(
-                ("Value " + numberText(value) + " of " + m_spec.name + " is out of range").c_str(), __FILE__,
+                ("Value " + numberText(value) + " of " + m_def.name + " is out of range").c_str(), __FILE__,
                 __LINE__);
-        m_spec.floatValue = value;
+        m_def.floatValue = value;
         fireChanged(lock);
         if (m_map->onUserChange)
             m_map->onUserChange(this);
@@ -117,19 +117,19 @@ public:
     {
         std::lock_guard<std::recursive_mutex> lock(m_map->mutex());
         checkReadable();
-        return m_spec.floatValue;
+        return m_def.floatValue;
     }
-    double GetMin() override { return m_spec.floatMin; }
-    double GetMax() override { return m_spec.floatMax; }
-    bool HasInc() override { return m_spec.hasInc; }
+    double GetMin() override { return m_def.floatMin; }
+    double GetMax() override { return m_def.floatMax; }
+    bool HasInc() override { return m_def.hasInc; }
     double GetInc() override
     {
-        if (!m_spec.hasInc)
-            throw GenICam::AccessException(("Node " + m_spec.name + " has no increment").c_str(), __FILE__,
+        if (!m_def.hasInc)
+            throw GenICam::AccessException(("Node " + m_def.name + " has no increment").c_str(), __FILE__,
                                            __LINE__);
-        return m_spec.floatInc;
+        return m_def.floatInc;
     }
-    ERepresentation GetRepresentation() override { return m_spec.representation; }
+    ERepresentation GetRepresentation() override { return m_def.representation; }
     gcstring ToString(bool, bool) override { return gcstring(numberText(GetValue(false, false))); }
     void FromString(const gcstring &value, bool verify) override
     {
@@ -142,7 +142,7 @@ public:
     void emuSet(double v)
     {
         std::unique_lock<std::recursive_mutex> lock(m_map->mutex());
-        m_spec.floatValue = std::clamp(v, m_spec.floatMin, m_spec.floatMax);
+        m_def.floatValue = std::clamp(v, m_def.floatMin, m_def.floatMax);
         fireChanged(lock);
     }
 };
@@ -156,7 +156,7 @@ public:
     {
         std::unique_lock<std::recursive_mutex> lock(m_map->mutex());
         checkWritable();
-        m_spec.boolValue = value;
+        m_def.boolValue = value;
         fireChanged(lock);
         if (m_map->onUserChange)
             m_map->onUserChange(this);
@@ -165,7 +165,7 @@ public:
     {
         std::lock_guard<std::recursive_mutex> lock(m_map->mutex());
         checkReadable();
-        return m_spec.boolValue;
+        return m_def.boolValue;
     }
     gcstring ToString(bool, bool) override { return GetValue(false, false) ? "1" : "0"; }
     void FromString(const gcstring &value, bool verify) override
@@ -189,13 +189,13 @@ public:
     {
         std::unique_lock<std::recursive_mutex> lock(m_map->mutex());
         checkWritable();
-        ++m_spec.intValue; // times executed
+        ++m_def.intValue; // times executed
         fireChanged(lock);
         if (m_map->onUserChange)
             m_map->onUserChange(this);
     }
     bool IsDone(bool) override { return true; }
-    gcstring ToString(bool, bool) override { return gcstring(std::to_string(m_spec.intValue)); }
+    gcstring ToString(bool, bool) override { return gcstring(std::to_string(m_def.intValue)); }
     void FromString(const gcstring &, bool) override
     {
         throw GenICam::AccessException("A command has no value", __FILE__, __LINE__);
@@ -211,7 +211,7 @@ public:
     {
         std::unique_lock<std::recursive_mutex> lock(m_map->mutex());
         checkWritable();
-        m_spec.stringValue = value.toStd();
+        m_def.stringValue = value.toStd();
         fireChanged(lock);
         if (m_map->onUserChange)
             m_map->onUserChange(this);
@@ -220,7 +220,7 @@ public:
     {
         std::lock_guard<std::recursive_mutex> lock(m_map->mutex());
         checkReadable();
-        return gcstring(m_spec.stringValue);
+        return gcstring(m_def.stringValue);
     }
     gcstring ToString(bool, bool) override { return GetValue(false, false); }
     void FromString(const gcstring &value, bool verify) override { SetValue(value, verify); }
@@ -229,8 +229,8 @@ public:
 class EmuEnumEntry final : public EmuNode, public IEnumEntry
 {
 public:
-    EmuEnumEntry(EmuNodeMap *map, const NodeSpec &spec, const EnumEntrySpec &entry)
-        : EmuNode(map, spec), m_entry(entry)
+    EmuEnumEntry(EmuNodeMap *map, const NodeDescription &def, const EnumEntryDescription &entry)
+        : EmuNode(map, def), m_entry(entry)
     {
     }
     EInterfaceType GetPrincipalInterfaceType() const override { return intfIEnumEntry; }
@@ -242,16 +242,16 @@ public:
     {
         throw GenICam::AccessException("An enumeration entry is read-only", __FILE__, __LINE__);
     }
-    const EnumEntrySpec &entry() const { return m_entry; }
+    const EnumEntryDescription &entry() const { return m_entry; }
 
 private:
-    EnumEntrySpec m_entry;
+    EnumEntryDescription m_entry;
 };
 
 class EmuEnumeration final : public EmuNode, public IEnumeration
 {
 public:
-    EmuEnumeration(EmuNodeMap *map, const NodeSpec &spec) : EmuNode(map, spec) {}
+    EmuEnumeration(EmuNodeMap *map, const NodeDescription &def) : EmuNode(map, def) {}
     EInterfaceType GetPrincipalInterfaceType() const override { return intfIEnumeration; }
     void setEntries(std::vector<EmuEnumEntry *> entries) { m_entries = std::move(entries); }
     void GetEntries(NodeList_t &entries) override
@@ -267,9 +267,9 @@ public:
         EmuEnumEntry *e = byValue(value);
         if (!e || !e->entry().available)
             throw GenICam::InvalidArgumentException(
-                ("Value " + std::to_string(value) + " is no available entry of " + m_spec.name).c_str(), __FILE__,
+                ("Value " + std::to_string(value) + " is no available entry of " + m_def.name).c_str(), __FILE__,
                 __LINE__);
-        m_spec.intValue = value;
+        m_def.intValue = value;
         fireChanged(lock);
         if (m_map->onUserChange)
             m_map->onUserChange(this);
@@ -278,7 +278,7 @@ public:
     {
         std::lock_guard<std::recursive_mutex> lock(m_map->mutex());
         checkReadable();
-        return m_spec.intValue;
+        return m_def.intValue;
     }
     IEnumEntry *GetEntryByName(const gcstring &symbolic) override
     {
@@ -298,13 +298,13 @@ public:
         IEnumEntry *e = GetEntryByName(value);
         if (!e)
             throw GenICam::InvalidArgumentException(
-                ("No entry " + value.toStd() + " in " + m_spec.name).c_str(), __FILE__, __LINE__);
+                ("No entry " + value.toStd() + " in " + m_def.name).c_str(), __FILE__, __LINE__);
         SetIntValue(e->GetValue(), verify);
     }
     void emuSet(int64_t v)
     {
         std::unique_lock<std::recursive_mutex> lock(m_map->mutex());
-        m_spec.intValue = v;
+        m_def.intValue = v;
         fireChanged(lock);
     }
 
@@ -328,7 +328,7 @@ public:
     void GetFeatures(FeatureList_t &features) const override
     {
         features.clear();
-        for (const std::string &name : m_spec.features)
+        for (const std::string &name : m_def.features)
             if (INode *n = m_map->GetNode(gcstring(name)))
                 if (IValue *v = dynamic_cast<IValue *>(n))
                     features.push_back(v);
@@ -340,8 +340,8 @@ public:
     }
     void addFeature(const std::string &name)
     {
-        if (std::find(m_spec.features.begin(), m_spec.features.end(), name) == m_spec.features.end())
-            m_spec.features.push_back(name);
+        if (std::find(m_def.features.begin(), m_def.features.end(), name) == m_def.features.end())
+            m_def.features.push_back(name);
     }
 };
 
@@ -351,7 +351,7 @@ public:
     using EmuNode::EmuNode;
     EInterfaceType GetPrincipalInterfaceType() const override { return intfIRegister; }
     int64_t GetLength() override { return 4; }
-    gcstring ToString(bool, bool) override { return gcstring(std::to_string(m_spec.intValue)); }
+    gcstring ToString(bool, bool) override { return gcstring(std::to_string(m_def.intValue)); }
     void FromString(const gcstring &, bool) override
     {
         throw GenICam::AccessException("Registers are not stored", __FILE__, __LINE__);
@@ -360,25 +360,25 @@ public:
 
 } // namespace
 
-EmuNode::EmuNode(EmuNodeMap *map, const NodeSpec &spec) : m_map(map), m_spec(spec) {}
+EmuNode::EmuNode(EmuNodeMap *map, const NodeDescription &def) : m_map(map), m_def(def) {}
 
 EmuNode::~EmuNode() = default;
 
 EAccessMode EmuNode::GetAccessMode() const
 {
-    if (m_spec.lockedWhileGrabbing && m_map->isGrabbing() && m_spec.access == RW)
+    if (m_def.lockedWhileGrabbing && m_map->isGrabbing() && m_def.access == RW)
         return RO;
-    return m_spec.access;
+    return m_def.access;
 }
 
 gcstring EmuNode::GetName(bool fullQualified) const
 {
-    return gcstring(fullQualified ? m_map->GetDeviceName().toStd() + "::" + m_spec.name : m_spec.name);
+    return gcstring(fullQualified ? m_map->GetDeviceName().toStd() + "::" + m_def.name : m_def.name);
 }
 
 gcstring EmuNode::GetDisplayName() const
 {
-    return gcstring(m_spec.displayName.empty() ? m_spec.name : m_spec.displayName);
+    return gcstring(m_def.displayName.empty() ? m_def.name : m_def.displayName);
 }
 
 INodeMap *EmuNode::GetNodeMap() const
@@ -389,13 +389,13 @@ INodeMap *EmuNode::GetNodeMap() const
 void EmuNode::checkReadable() const
 {
     if (!IsReadable(GetAccessMode()))
-        throw GenICam::AccessException(("Node " + m_spec.name + " is not readable").c_str(), __FILE__, __LINE__);
+        throw GenICam::AccessException(("Node " + m_def.name + " is not readable").c_str(), __FILE__, __LINE__);
 }
 
 void EmuNode::checkWritable() const
 {
     if (!IsWritable(GetAccessMode()))
-        throw GenICam::AccessException(("Node " + m_spec.name + " is not writable").c_str(), __FILE__, __LINE__);
+        throw GenICam::AccessException(("Node " + m_def.name + " is not writable").c_str(), __FILE__, __LINE__);
 }
 
 CallbackHandleType EmuNode::RegisterCallback(CNodeCallback *callback)
@@ -513,28 +513,28 @@ INode *EmuNodeMap::GetNode(const gcstring &name) const
     return it == m_byName.end() ? nullptr : it->second;
 }
 
-void EmuNodeMap::add(const NodeSpec &spec)
+void EmuNodeMap::add(const NodeDescription &def)
 {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     std::unique_ptr<EmuNode> node;
     std::vector<std::unique_ptr<EmuNode>> entryNodes;
-    switch (spec.kind) {
-    case NodeSpec::Integer: node = std::make_unique<EmuInteger>(this, spec); break;
-    case NodeSpec::Float: node = std::make_unique<EmuFloat>(this, spec); break;
-    case NodeSpec::Boolean: node = std::make_unique<EmuBoolean>(this, spec); break;
-    case NodeSpec::Command: node = std::make_unique<EmuCommand>(this, spec); break;
-    case NodeSpec::String: node = std::make_unique<EmuString>(this, spec); break;
-    case NodeSpec::Category: node = std::make_unique<EmuCategory>(this, spec); break;
-    case NodeSpec::Register: node = std::make_unique<EmuRegister>(this, spec); break;
-    case NodeSpec::Enumeration: {
-        auto e = std::make_unique<EmuEnumeration>(this, spec);
+    switch (def.kind) {
+    case NodeDescription::Integer: node = std::make_unique<EmuInteger>(this, def); break;
+    case NodeDescription::Float: node = std::make_unique<EmuFloat>(this, def); break;
+    case NodeDescription::Boolean: node = std::make_unique<EmuBoolean>(this, def); break;
+    case NodeDescription::Command: node = std::make_unique<EmuCommand>(this, def); break;
+    case NodeDescription::String: node = std::make_unique<EmuString>(this, def); break;
+    case NodeDescription::Category: node = std::make_unique<EmuCategory>(this, def); break;
+    case NodeDescription::Register: node = std::make_unique<EmuRegister>(this, def); break;
+    case NodeDescription::Enumeration: {
+        auto e = std::make_unique<EmuEnumeration>(this, def);
         std::vector<EmuEnumEntry *> entries;
-        for (const EnumEntrySpec &es : spec.entries) {
-            NodeSpec s;
-            s.name = "EnumEntry_" + spec.name + "_" + es.symbolic;
+        for (const EnumEntryDescription &es : def.entries) {
+            NodeDescription s;
+            s.name = "EnumEntry_" + def.name + "_" + es.symbolic;
             s.displayName = es.symbolic;
             s.feature = false;
-            s.visibility = spec.visibility;
+            s.visibility = def.visibility;
             auto entry = std::make_unique<EmuEnumEntry>(this, s, es);
             entries.push_back(entry.get());
             entryNodes.push_back(std::move(entry));
@@ -545,7 +545,7 @@ void EmuNodeMap::add(const NodeSpec &spec)
     }
     }
     auto place = [this](std::unique_ptr<EmuNode> n) {
-        const std::string name = n->spec().name;
+        const std::string name = n->definition().name;
         auto it = m_byName.find(name);
         if (it != m_byName.end()) {
             for (auto &slot : m_nodes)
@@ -562,9 +562,9 @@ void EmuNodeMap::add(const NodeSpec &spec)
     place(std::move(node));
     for (auto &en : entryNodes)
         place(std::move(en));
-    if (!spec.parent.empty())
-        if (auto *cat = dynamic_cast<EmuCategory *>(GetNode(gcstring(spec.parent))))
-            cat->addFeature(spec.name);
+    if (!def.parent.empty())
+        if (auto *cat = dynamic_cast<EmuCategory *>(GetNode(gcstring(def.parent))))
+            cat->addFeature(def.name);
 }
 
 void EmuNodeMap::setInt(const std::string &name, std::int64_t value)
@@ -588,15 +588,15 @@ std::int64_t EmuNodeMap::getInt(const std::string &name)
     auto it = m_byName.find(name);
     if (it == m_byName.end())
         return 0;
-    const NodeSpec &spec = it->second->spec();
-    return spec.kind == NodeSpec::Boolean ? std::int64_t(spec.boolValue) : spec.intValue;
+    const NodeDescription &def = it->second->definition();
+    return def.kind == NodeDescription::Boolean ? std::int64_t(def.boolValue) : def.intValue;
 }
 
 double EmuNodeMap::getFloat(const std::string &name)
 {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     auto it = m_byName.find(name);
-    return it == m_byName.end() ? 0.0 : it->second->spec().floatValue;
+    return it == m_byName.end() ? 0.0 : it->second->definition().floatValue;
 }
 
 } // namespace PylonEmu

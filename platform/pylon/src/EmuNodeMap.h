@@ -25,20 +25,20 @@ struct CallbackEntry
 class EmuNode : public virtual GenApi::INode, public virtual GenApi::IValue
 {
 public:
-    EmuNode(EmuNodeMap *map, const NodeSpec &spec);
+    EmuNode(EmuNodeMap *map, const NodeDescription &def);
     ~EmuNode() override;
 
     GenApi::EAccessMode GetAccessMode() const override;
     GenICam::gcstring GetName(bool fullQualified = false) const override;
     GenICam::gcstring GetDisplayName() const override;
-    GenApi::EVisibility GetVisibility() const override { return m_spec.visibility; }
-    bool IsFeature() const override { return m_spec.feature; }
+    GenApi::EVisibility GetVisibility() const override { return m_def.visibility; }
+    bool IsFeature() const override { return m_def.feature; }
     GenApi::INodeMap *GetNodeMap() const override;
     GenApi::CallbackHandleType RegisterCallback(GenApi::CNodeCallback *callback) override;
     bool DeregisterCallback(GenApi::CallbackHandleType handle) override;
     GenApi::INode *GetNode() override { return this; }
 
-    const NodeSpec &spec() const { return m_spec; }
+    const NodeDescription &definition() const { return m_def; }
     // Destroys every callback still registered (the node map goes).
     void destroyCallbacks();
 
@@ -50,7 +50,7 @@ protected:
     void fireChanged(std::unique_lock<std::recursive_mutex> &lock);
 
     EmuNodeMap *m_map;
-    NodeSpec m_spec;
+    NodeDescription m_def;
     std::vector<std::shared_ptr<CallbackEntry>> m_callbacks;
 };
 
@@ -65,7 +65,7 @@ public:
     GenICam::gcstring GetDeviceName() override { return m_deviceName; }
 
     // Adds a node (replacing one of the same name, which keeps its place).
-    void add(const NodeSpec &spec);
+    void add(const NodeDescription &def);
 
     std::recursive_mutex &mutex() { return m_mutex; }
     std::mutex &callbackMutex() { return m_cbMutex; }

@@ -21,7 +21,7 @@
 
 namespace PylonEmu {
 
-struct EnumEntrySpec
+struct EnumEntryDescription
 {
     std::string symbolic;
     std::int64_t value = 0;
@@ -29,7 +29,7 @@ struct EnumEntrySpec
 };
 
 // One node of a node map.
-struct NodeSpec
+struct NodeDescription
 {
     enum Kind { Integer, Float, Boolean, Command, String, Enumeration, Category, Register };
     Kind kind = Integer;
@@ -44,7 +44,7 @@ struct NodeSpec
     bool hasInc = false;
     bool boolValue = false;
     std::string stringValue;
-    std::vector<EnumEntrySpec> entries;
+    std::vector<EnumEntryDescription> entries;
     // Category: the names of its features, in order.
     std::vector<std::string> features;
     // Read-only while the camera grabs (size and format).
@@ -109,7 +109,7 @@ struct CameraDescription
     bool autoExposureNeverOff = false;
     double autoExposureTarget = 5000.0;
     // Added to the default node map (a node of an existing name replaces it).
-    std::vector<NodeSpec> extraNodes;
+    std::vector<NodeDescription> extraNodes;
 };
 
 struct Counters
