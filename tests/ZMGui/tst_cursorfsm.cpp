@@ -2,6 +2,7 @@
 
 #include <IGItemProxy.h>
 #include <IPH_QGraphicsRectItem.h>
+#include <ZGItemHandleCircle.h>
 #include <ZGItemCursorFSM.h>
 
 #include <QtTest/QTest>
@@ -37,6 +38,8 @@ private slots:
     void grabSetsViewCursors();
     void grabOutsideSceneIsIgnored();
     void itemDestroyedWhileGrabbing();
+    void itemLeavesSceneWhileGrabbing_data();
+    void itemLeavesSceneWhileGrabbing();
     void destroyedFsmIsDisconnected();
 };
 
@@ -157,6 +160,45 @@ void tst_CursorFSM::itemDestroyedWhileGrabbing()
     fsm.reset();
     delete item;
     QCOMPARE(shownCursor(view.viewport()), -1);
+}
+
+void tst_CursorFSM::itemLeavesSceneWhileGrabbing_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("handle removed") << "handle removed";
+    QTest::newRow("parent removed") << "parent removed";
+    QTest::newRow("parent removed and deleted") << "parent deleted";
+}
+
+// Qt clears an item's scene before it sends the item the end of its grab, as
+// when a scene wrapper takes its editor out of the scene during a handle drag.
+void tst_CursorFSM::itemLeavesSceneWhileGrabbing()
+{
+    QFETCH(QString, how);
+    QGraphicsScene scene;
+    QGraphicsView view(&scene);
+    auto *parent = new QGraphicsRectItem(0, 0, 10, 10);
+    scene.addItem(parent);
+    auto *handle = new ZGItemHandleCircle(parent, Qt::OpenHandCursor, Qt::ClosedHandCursor);
+    handle->grabMouse();
+    QCOMPARE(scene.mouseGrabberItem(), handle);
+    QCOMPARE(shownCursor(view.viewport()), int(Qt::ClosedHandCursor));
+
+    if (how == "handle removed") {
+        scene.removeItem(handle);
+        QCOMPARE(shownCursor(view.viewport()), -1);
+        delete handle;
+        delete parent;
+    } else {
+        scene.removeItem(parent);
+        QCOMPARE(shownCursor(view.viewport()), -1);
+        if (how == "parent deleted")
+            delete parent;
+        else
+            scene.addItem(parent);
+    }
+    QCOMPARE(shownCursor(view.viewport()), -1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 void tst_CursorFSM::destroyedFsmIsDisconnected()

@@ -5,6 +5,7 @@
 
 #include <ZConnection.h>
 
+#include <QtCore/QPointer>
 #include <QtWidgets/QGraphicsItem>
 #include <QtWidgets/QGraphicsScene>
 #include <QtWidgets/QGraphicsView>
@@ -54,10 +55,17 @@ public:
 
     void setViewCursors(bool set)
     {
-        if (!item || !item->scene())
+        QGraphicsScene *scene = item ? item->scene() : nullptr;
+        // Qt takes an item out of its scene before it tells the item that the
+        // grab ended (an editor removed during a handle drag): the views of
+        // the scene the grab began in get their cursors back all the same.
+        if (!scene && !set && grabbing)
+            scene = grabScene.data();
+        if (!scene)
             return;
         grabbing = set;
-        const auto views = item->scene()->views();
+        grabScene = set ? scene : nullptr;
+        const auto views = scene->views();
         for (QGraphicsView *view : views) {
             if (QWidget *viewport = view->viewport()) {
                 if (set)
@@ -74,6 +82,7 @@ public:
     const QCursor grabCursor; // the views keep the cursor given at construction
     bool hovered = false;
     bool grabbing = false; // the views show the grab cursor
+    QPointer<QGraphicsScene> grabScene; // whose views show it
     ZConnection<QMetaObject::Connection> connections[9];
 };
 
