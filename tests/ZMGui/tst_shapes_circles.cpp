@@ -146,6 +146,13 @@ void tst_ShapesCircles::circlePair()
         QVERIFY2(inked > 5 && inked < 31, "a dashed line between the circles");
     else
         QCOMPARE(inked, 0);
+
+    // Moved as a whole: shape, bounds and the scene index follow.
+    m->applyTransform(QTransform::fromTranslate(0, 500));
+    QCOMPARE(item->shape().toSubpathPolygons().constLast(), QPolygonF({QPointF(0, 500), QPointF(100, 500)}));
+    QCOMPARE(item->boundingRect(), expected.translated(0, 500));
+    QVERIFY(!scene.items(expected, Qt::IntersectsItemBoundingRect).contains(item));
+    QVERIFY(Render(scene, QRectF(-100, 400, 300, 200)).hasColourNear(QPointF(120, 500), Qt::blue));
 }
 
 void tst_ShapesCircles::oversizedCircle_data()
