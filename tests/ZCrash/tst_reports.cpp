@@ -192,6 +192,15 @@ void TestReports::failure()
     QCOMPARE(annotations.value("product").toString(), QStringLiteral("Zorvan Studio"));
     QCOMPARE(annotations.value("version").toString(), QStringLiteral("0.1.0"));
     QCOMPARE(annotations.value("a").toString(), QStringLiteral("2"));
+    // Bytes that are no UTF-8 keep the report readable, each as the code
+    // point of its value.
+    QCOMPARE(annotations.value("raw").toString(),
+             QString::fromLatin1("\xed\xa0\x80|\xe0\x80\x80|\xf4\x90\x80\x80|\xff|ok"));
+    // What the process held is its owner's only.
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup
+        | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    QVERIFY(!(QFileInfo(report.path()).permissions() & others));
+    QVERIFY(!(QFileInfo(report.filePath("stack.bin")).permissions() & others));
 
     const QJsonObject why = json.value("reason").toObject();
     if (crashes) {

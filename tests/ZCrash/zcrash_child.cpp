@@ -80,7 +80,10 @@ int main(int argc, char **argv)
     ZCrash::Settings settings;
     settings.handlerPath = argv[2];
     settings.databasePath = argv[3];
-    settings.annotations = {{"product", "Zorvan Studio"}, {"version", "0.1.0"}, {"a", "1"}, {"a", "2"}};
+    // "raw" holds bytes that are no UTF-8: a surrogate, an overlong form,
+    // one above U+10FFFF and a stray byte.
+    settings.annotations = {{"product", "Zorvan Studio"}, {"version", "0.1.0"}, {"a", "1"}, {"a", "2"},
+                            {"raw", "\xed\xa0\x80|\xe0\x80\x80|\xf4\x90\x80\x80|\xff|ok"}};
     settings.attachments = {argv[5]};
     settings.breadcrumbsPath = argv[4];
     settings.breadcrumbCapacity = 4;

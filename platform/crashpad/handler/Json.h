@@ -28,6 +28,13 @@ inline std::string jsonString(std::string_view text)
             bool valid = i + length <= size;
             for (std::size_t k = 1; valid && k < length; ++k)
                 valid = (bytes[i + k] & 0xc0) == 0x80;
+            // No overlong forms, no surrogates, nothing above U+10FFFF:
+            // JSON readers refuse those.
+            if (valid && length > 2) {
+                const unsigned char next = bytes[i + 1];
+                valid = !(c == 0xe0 && next < 0xa0) && !(c == 0xed && next > 0x9f)
+                    && !(c == 0xf0 && next < 0x90) && !(c == 0xf4 && next > 0x8f);
+            }
             if (valid) {
                 out.append(text.substr(i, length));
                 i += length;

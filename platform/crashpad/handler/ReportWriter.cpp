@@ -179,7 +179,7 @@ std::string readMemory(pid_t pid, std::uint64_t start, std::uint64_t size, std::
 
 bool writeFile(const std::filesystem::path &path, const std::string &bytes)
 {
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0)
         return false;
     std::size_t done = 0;
@@ -230,6 +230,13 @@ std::filesystem::path ReportWriter::write(const protocol::DumpRequest &request)
     std::filesystem::create_directories(folder / "attachments", error);
     if (error)
         return {};
+    // The stack bytes and the copies may hold anything the process held:
+    // the report is its owner's only.
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_all, error);
+    if (error) {
+        std::filesystem::remove_all(folder, error);
+        return {};
+    }
 
     std::ostringstream json;
     json << "{\n  \"format\": \"zs-crash-report/1\",\n  \"id\": " << jsonString(id)

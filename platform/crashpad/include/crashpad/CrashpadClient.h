@@ -22,10 +22,10 @@ CRASHPAD_EXPORT void CaptureContext(NativeCPUContext *context);
 // for it to report ready (one that stays silent is killed), lets it trace
 // this process and installs handlers for the fatal signals (SIGSEGV, SIGBUS,
 // SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS) on an alternate stack of the
-// calling thread. A dump request waits
-// at most ten seconds for the handler, so a dead or hung handler never keeps
-// a dying process alive. After the dump the signal is raised again with its
-// default action, so the exit status still names it.
+// calling thread. A dump request waits at most ten seconds for the handler,
+// so a dead or hung handler never keeps a dying process alive. After the
+// dump the signal is raised again with its default action, so the exit
+// status still names it.
 //
 // Not supported: restarting a handler that died (restartable is accepted
 // and has no effect) and asynchronous start (the start always waits).
