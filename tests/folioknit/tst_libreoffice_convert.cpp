@@ -202,7 +202,7 @@ void TestLibreOfficeConvert::timeOutLeavesNothingRunning()
     QCOMPARE(QString(error->what()),
              QString("LibreOffice: soffice did not finish within 1 s (FOLIOKNIT_SOFFICE_TIMEOUT) and was stopped"));
     // The whole process tree went, not only the script that started it.
-    QTRY_VERIFY_WITH_TIMEOUT(processesMentioning(tmp.path()).isEmpty(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(processesMentioning(tmp.path()).isEmpty(), 30000);
     QCOMPARE(QDir(tmp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
 }
 

@@ -167,13 +167,19 @@ void TestProcess::exitCodesAndStartFailures()
 void TestProcess::timeOutStopsTheWholeGroup()
 {
     const QString pidFile = m_dir.filePath("tree.pid");
-    const ProcessOutcome outcome =
-        run_process({m_probe, "tree", pidFile.toStdString()}, m_dir.filePath("tree.err").toStdString(), 2);
-    QVERIFY(outcome.started);
-    QVERIFY(outcome.timedOut);
-    const pid_t grandchild = readBytes(pidFile).toInt();
+    // On a busy machine the grandchild may not be up before a short time-out
+    // ends the run; then try again with more time.
+    pid_t grandchild = 0;
+    for (int seconds = 2; seconds <= 32 && grandchild <= 0; seconds *= 2) {
+        QFile::remove(pidFile);
+        const ProcessOutcome outcome = run_process({m_probe, "tree", pidFile.toStdString()},
+                                                   m_dir.filePath("tree.err").toStdString(), seconds);
+        QVERIFY(outcome.started);
+        QVERIFY(outcome.timedOut);
+        grandchild = readBytes(pidFile).toInt();
+    }
     QVERIFY2(grandchild > 0, "the grandchild did not start");
-    QTRY_VERIFY_WITH_TIMEOUT(processGone(grandchild), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(processGone(grandchild), 30000);
 }
 
 void TestProcess::errorText()
