@@ -2,6 +2,7 @@
 // through QPluginLoader, with its cameras described in a file beside the
 // program.
 #include <ZDevice.h>
+#include <ZDeviceManager.h>
 #include <ZDeviceRegister.h>
 #include <ZImage.h>
 
@@ -24,6 +25,7 @@ private Q_SLOTS:
     void metadata();
     void oneInstanceUntilDeleted();
     void camerasFromTheDescriptionFile();
+    void frameworkLoadsTheDevicesFolder();
     void cleanupTestCase();
 
 private:
@@ -84,7 +86,10 @@ void TestLoader::camerasFromTheDescriptionFile()
 
     ZDevice *usb = devices.at(0);
     QList<ZImage> frames;
-    connect(usb, &ZImageSource::imageReady, this, [&](const ZImage &image) { frames << image; });
+    // Frames arrive queued on this thread; the context ends their delivery
+    // with this function.
+    QObject context;
+    connect(usb, &ZImageSource::imageReady, &context, [&](const ZImage &image) { frames << image; });
     QVERIFY(usb->startStream());
     QTRY_VERIFY_WITH_TIMEOUT(frames.size() >= 3, 20000);
     QVERIFY(usb->stopStream());
@@ -92,6 +97,29 @@ void TestLoader::camerasFromTheDescriptionFile()
     QCOMPARE(frames.first().height(), 24);
     QCOMPARE(int(frames.first().colorFormat()), 1);
     qDeleteAll(devices);
+}
+
+void TestLoader::frameworkLoadsTheDevicesFolder()
+{
+    // A program folder of its own, as the framework finds it.
+    QTemporaryDir program;
+    QVERIFY(program.isValid());
+    QVERIFY(QDir(program.path()).mkdir(QStringLiteral("devices")));
+    QVERIFY(QFile::copy(QStringLiteral(ZP_PLUGIN_FILE), program.filePath(QStringLiteral("devices/ZPylonDevice.so"))));
+
+    ZDeviceManager manager;
+    QCOMPARE(manager.loadDevicePlugins(program.filePath(QStringLiteral("devices"))), 1);
+    QVERIFY2(manager.errors().isEmpty(), qPrintable(manager.errors().join('\n')));
+    const QList<ZDevice *> devices = manager.refreshDevices();
+    QCOMPARE(devices.size(), 2);
+
+    // An unplugged camera leaves the framework through the register.
+    QSignalSpy removed(&manager, &ZDeviceManager::deviceRemoved);
+    QVERIFY(PylonEmu::removeCamera("F200"));
+    QTRY_COMPARE_WITH_TIMEOUT(removed.count(), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(manager.devices().size(), 1, 20000);
+    QCOMPARE(manager.devices().first()->serial(), QByteArray("F100"));
+    manager.unloadAll();
 }
 
 void TestLoader::cleanupTestCase()
