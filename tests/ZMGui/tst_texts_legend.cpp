@@ -95,6 +95,7 @@ private Q_SLOTS:
     void arrowFollowsTheShapeAndTheBox();
     void arrowTargets_data();
     void arrowTargets();
+    void turnedShape();
     void hugeShapesKeepTheArrow();
     void heavyOperationClearsTheArrow();
     void parentItemDeletedFirst_data();
@@ -278,6 +279,34 @@ void tst_TextsLegend::arrowTargets()
     QCOMPARE(line.p1().x(), 500.0);
 }
 
+void tst_TextsLegend::turnedShape()
+{
+    // A bar turned upright on the scene: x 190 to 210, y 10 to 210. Unturned
+    // it would reach under the box; turned, the box keeps its distance.
+    QGraphicsScene scene(QRectF(0, 0, 800, 600));
+    auto shape = QSharedPointer<ZMeasurementSegment>::create();
+    auto *stub = new StubShape;
+    QPainterPath path;
+    path.addRect(QRectF(100, 100, 200, 20));
+    stub->setPath(path);
+    stub->setPen(QPen(Qt::black, 2));
+    stub->setTransformOriginPoint(200, 110);
+    stub->setRotation(90);
+    scene.addItem(stub);
+
+    auto legend = QSharedPointer<ZMeasurementLegendBase>::create();
+    legend->setParent(qSharedPointerCast<ZMeasurement>(shape));
+    legend->setPen(QPen(Qt::black, 2));
+    legend->setRect(QRectF(240, 100, 80, 30));
+    auto *item = new ZGILegend(legend, stub);
+    scene.addItem(item);
+
+    const QLineF line = texts::frameOf<ZGIRectWithoutRotationWithArrow>(item)->arrowLine();
+    QVERIFY(line.length() > 0);
+    QVERIFY(qAbs(line.p2().x() - 212) < 0.5);
+    QCOMPARE(line.p1().x(), 240.0);
+}
+
 void tst_TextsLegend::hugeShapesKeepTheArrow()
 {
     build(QRectF(400, 300, 80, 30));
@@ -311,6 +340,7 @@ void tst_TextsLegend::parentItemDeletedFirst_data()
     QTest::newRow("measurement item") << 0;
     QTest::newRow("text item") << 1;
     QTest::newRow("plain graphics item") << 2;
+    QTest::newRow("none given") << 3;
 }
 
 void tst_TextsLegend::parentItemDeletedFirst()
@@ -326,9 +356,10 @@ void tst_TextsLegend::parentItemDeletedFirst()
         parentItem = new ZGISegment(shape);
     else if (kind == 1)
         parentItem = new ZGIText(text);
-    else
+    else if (kind == 2)
         parentItem = new QGraphicsRectItem(QRectF(100, 90, 200, 20));
-    scene.addItem(parentItem);
+    if (parentItem)
+        scene.addItem(parentItem);
 
     auto legend = QSharedPointer<ZMeasurementLegendBase>::create();
     legend->setParent(qSharedPointerCast<ZMeasurement>(shape));
@@ -336,7 +367,7 @@ void tst_TextsLegend::parentItemDeletedFirst()
     auto *item = new ZGILegend(legend, parentItem);
     scene.addItem(item);
     auto *arrowFrame = texts::frameOf<ZGIRectWithoutRotationWithArrow>(item);
-    QVERIFY(arrowFrame->arrowLine().length() > 0);
+    QCOMPARE(arrowFrame->arrowLine().length() > 0, parentItem != nullptr);
 
     delete parentItem;
     // Every trigger of a redraw after the parent item is gone.

@@ -128,6 +128,13 @@ void tst_TextsText::constructionShowsTheTextAndWritesNothingBack()
     QCOMPARE(text->textInteractionFlags(), Qt::NoTextInteraction);
     QVERIFY(!item.flags().testFlag(QGraphicsItem::ItemIsMovable));
     QVERIFY(text->flags().testFlag(QGraphicsItem::ItemIsMovable));
+
+    // Parts made for a selected measurement show it selected.
+    auto selected = textMeasurement(QStringLiteral("s"));
+    selected->setSelected(true);
+    ZGIText selectedItem(selected);
+    QVERIFY(texts::textOf(&selectedItem)->isSelected());
+    QVERIFY(texts::frameOf<ZGIRectWithoutRotation>(&selectedItem)->isSelected());
 }
 
 void tst_TextsText::fixedLineMetrics_data()
