@@ -12,6 +12,14 @@
 #include <ZGISegment.h>
 #include <ZGISegment3p.h>
 #include <ZGISegmentWithNotches.h>
+#include <ZGIMicrometer.h>
+#include <ZGIPolygon.h>
+#include <ZGIPolyline.h>
+#include <ZGIPolylineWithNotches.h>
+#include <ZGIRect.h>
+#include <ZGIRectWithoutRotation.h>
+#include <ZGIText.h>
+#include <ZGITextSimple.h>
 
 // The three-point circle pair is internal to the library; its source is built
 // into the benchmark.
@@ -30,6 +38,13 @@
 #include <ZMeasurementSegment.h>
 #include <ZMeasurementSegment3p.h>
 #include <ZMeasurementSegmentWithNotches.h>
+#include <ZMeasurementMicrometer.h>
+#include <ZMeasurementPolyLine.h>
+#include <ZMeasurementPolyLineWithNotches.h>
+#include <ZMeasurementPolygon.h>
+#include <ZMeasurementRect.h>
+#include <ZMeasurementText.h>
+#include <ZMeasurementTextSimple.h>
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QRandomGenerator>
@@ -124,6 +139,35 @@ const std::vector<KindMaker> &kinds()
          })},
         {"point", maker<ZMeasurementPoint, ZGIPoint>([](ZMeasurementPoint *m, QPointF o) {
              m->setPoint(o);
+         })},
+        {"polyline", maker<ZMeasurementPolyLine, ZGIPolyline>([](ZMeasurementPolyLine *m, QPointF o) {
+             m->setPolyline(QPolygonF({o, o + QPointF(40, 30), o + QPointF(80, 0), o + QPointF(100, 60)}));
+         })},
+        {"polyline_notches",
+         maker<ZMeasurementPolyLineWithNotches, ZGIPolylineWithNotches>([](ZMeasurementPolyLineWithNotches *m, QPointF o) {
+             m->setPolyline(QPolygonF({o, o + QPointF(40, 30), o + QPointF(80, 0), o + QPointF(100, 60)}));
+             m->setBeginNotch(ZM::Arrow);
+             m->setEndNotch(ZM::Arrow);
+         })},
+        {"polygon", maker<ZMeasurementPolygon, ZGIPolygon>([](ZMeasurementPolygon *m, QPointF o) {
+             m->setPolygon(QPolygonF({o, o + QPointF(100, 10), o + QPointF(80, 70), o + QPointF(10, 50)}));
+         })},
+        {"rect", maker<ZMeasurementRect, ZGIRect>([](ZMeasurementRect *m, QPointF o) {
+             m->setCore({QRectF(o, QSizeF(100, 60)), 15, o + QPointF(50, 30)});
+         })},
+        {"rect_without_rotation", maker<ZMeasurementRect, ZGIRectWithoutRotation>([](ZMeasurementRect *m, QPointF o) {
+             m->setRect(QRectF(o, QSizeF(100, 60)));
+         })},
+        {"micrometer", maker<ZMeasurementMicrometer, ZGIMicrometer>([](ZMeasurementMicrometer *m, QPointF o) {
+             m->setLine(QLineF(o, o + QPointF(100, 0)));
+         })},
+        {"text", maker<ZMeasurementText, ZGIText>([](ZMeasurementText *m, QPointF o) {
+             m->setRect(QRectF(o, QSizeF(100, 40)));
+             m->setText(QStringLiteral("Area 12.5"));
+         })},
+        {"text_simple", maker<ZMeasurementTextSimple, ZGITextSimple>([](ZMeasurementTextSimple *m, QPointF o) {
+             m->setRect(QRectF(o, QSizeF(100, 20)));
+             m->setText(QStringLiteral("12.5"));
          })},
     };
     return all;
