@@ -56,6 +56,7 @@ private slots:
     void relationshipIds();
     void themePart();
     void workFolders();
+    void entitiesAreNeverExpanded();
 };
 
 void TestPackage::roundTripKeepsEveryPart()
@@ -406,6 +407,42 @@ void TestPackage::workFolders()
     QCOMPARE(std::filesystem::status(a).permissions() & std::filesystem::perms::all, std::filesystem::perms::owner_all);
     std::filesystem::remove(a);
     std::filesystem::remove(b);
+}
+
+void TestPackage::entitiesAreNeverExpanded()
+{
+    // Internal entities (nested ones too: "billion laughs") and an external
+    // one naming a local file: none is expanded or read, the document type
+    // is dropped and the references stay literal text.
+    QTemporaryDir dir;
+    const std::string secret = dir.filePath("secret.txt").toStdString();
+    fktest::writeFile(secret, "SECRET-CONTENT");
+    std::string laughs = "<!ENTITY l0 \"LAUGH\">";
+    for (int i = 1; i < 10; ++i) {
+        laughs += "<!ENTITY l" + std::to_string(i) + " \"";
+        for (int k = 0; k < 10; ++k)
+            laughs += "&l" + std::to_string(i - 1) + ";";
+        laughs += "\">";
+    }
+    DocxFixture f = simpleFixture();
+    f.setPart("word/document.xml",
+              "<?xml version=\"1.0\"?><!DOCTYPE w:document [" + laughs + "<!ENTITY ext SYSTEM \"file://" + secret
+                  + "\">]><w:document " + fktest::wordNamespaces
+                  + "><w:body><w:p><w:bookmarkStart w:id=\"1\" w:name=\"Name\"/><w:r><w:t>{Name} &l9; &ext;</w:t>"
+                    "</w:r><w:bookmarkEnd w:id=\"1\"/></w:p></w:body></w:document>");
+    const std::string in = f.writeTo(dir.path().toStdString(), "entities.docx");
+    auto merger = make_docx_merger();
+    QVERIFY(merger->load(in));
+    merger->setClipboardValue("Name", "{Name}", "Filled");
+    const std::string out = dir.filePath("out.docx").toStdString();
+    merger->save(out);
+    const std::string document = fktest::readZip(out).at("word/document.xml");
+    QVERIFY(document.find("Filled") != std::string::npos);
+    QVERIFY(document.find("LAUGH") == std::string::npos);
+    QVERIFY(document.find("SECRET-CONTENT") == std::string::npos);
+    QVERIFY(document.find("DOCTYPE") == std::string::npos);
+    QVERIFY(document.size() < 4096);
+    FK_VERIFY_PACKAGE(out);
 }
 
 QTEST_GUILESS_MAIN(TestPackage)
