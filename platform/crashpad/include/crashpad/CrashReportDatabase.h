@@ -13,7 +13,8 @@ namespace crashpad {
 //   new/<id>/           a report while the handler writes it
 //   pending/<id>/       complete reports: report.json, stack.bin and
 //                       attachments/ (copies taken at dump time)
-// A report folder is renamed from new/ to pending/ only once it is complete.
+// A report folder is renamed from new/ to pending/ only once it is complete;
+// it is readable by its owner only, as it holds bytes of the process.
 class CRASHPAD_EXPORT CrashReportDatabase
 {
 public:
