@@ -113,10 +113,8 @@ void ZPGrabThread::run()
                 meta = chunkMetaInformation(result->GetChunkDataNodeMap());
             image.setMetaInformation(meta);
             result.Release();
-            const int before = m_invoker->queuedCount();
-            m_invoker->push(image);
             m_pushed.fetchAndAddRelaxed(1);
-            if (before >= m_invoker->limit())
+            if (!m_invoker->push(image))
                 m_dropped.fetchAndAddRelaxed(1);
         } catch (const std::exception &e) {
             qDebug() << "Exception:" << e.what();
