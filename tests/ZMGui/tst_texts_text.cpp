@@ -14,6 +14,7 @@
 #include <QtGui/QTextCursor>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
+#include <QtWidgets/QGraphicsView>
 
 #include <memory>
 
@@ -91,6 +92,7 @@ private Q_SLOTS:
     void textWiderThanItsRectangleIsBoundedAndPainted();
     void geometryFollowsTheMeasurement();
     void deletedWhileEditing();
+    void editedThroughAView();
 
 private:
     QGraphicsScene *newScene();
@@ -293,6 +295,7 @@ void tst_TextsText::caretAtTheClickedCharacter()
     }
 
     texts::doubleClick(*scene, at);
+    QCOMPARE(scene->mouseGrabberItem(), nullptr);
     QCOMPARE(item->startEdit, 1);
     QCOMPARE(text->textInteractionFlags(), Qt::TextEditorInteraction);
     QCOMPARE(text->textCursor().position(), expected);
@@ -435,6 +438,46 @@ void tst_TextsText::deletedWhileEditing()
     m->setFont(testFont(20));
     m->setSelected(false);
     QCOMPARE(m->text(), QStringLiteral("a"));
+}
+
+void tst_TextsText::editedThroughAView()
+{
+    QGraphicsScene scene(QRectF(0, 0, 500, 300));
+    auto m = textMeasurement(QStringLiteral("hello world"), QRectF(100, 100, 250, 60));
+    auto *item = new ZGIText(m);
+    scene.addItem(item);
+    ZGITextImpl *text = texts::textOf(item);
+
+    QGraphicsView view(&scene);
+    view.setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    view.resize(520, 320);
+    view.show();
+    view.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&view));
+
+    // A double click on the fifth character, then typing there.
+    const QPoint at = view.mapFromScene(texts::scenePosOfCharacter(text, 5));
+    // QTest's double click is the double-click event alone; a mouse sends
+    // press, release, double click, release.
+    QTest::mousePress(view.viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseRelease(view.viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseDClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseRelease(view.viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QCOMPARE(text->textInteractionFlags(), Qt::TextEditorInteraction);
+    QCOMPARE(text->textCursor().position(), 5);
+    QTest::keyClicks(&view, QStringLiteral(",x"));
+    QCOMPARE(m->text(), QStringLiteral("hello,x world"));
+
+    // A click on empty scene ends editing; keys then change nothing.
+    QTest::ignoreMessage(QtDebugMsg, "OnStopEdit");
+    QTest::ignoreMessage(QtDebugMsg, "selected true");
+    QTest::ignoreMessage(QtWarningMsg, "Mouse event \"MousePress\" not accepted by receiving widget");
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, view.mapFromScene(QPointF(450, 280)));
+    QCOMPARE(text->textInteractionFlags(), Qt::NoTextInteraction);
+    // The click on nothing then deselects, as an undo step.
+    QVERIFY(!m->isSelected());
+    QTest::keyClicks(&view, QStringLiteral("zz"));
+    QCOMPARE(m->text(), QStringLiteral("hello,x world"));
 }
 
 ZS_TEST_MAIN(tst_TextsText)
