@@ -91,6 +91,7 @@ private Q_SLOTS:
     void deselectionWhileEditingEndsTheEdit();
     void textWiderThanItsRectangleIsBoundedAndPainted();
     void geometryFollowsTheMeasurement();
+    void textSetElsewhereIsShown();
     void deletedWhileEditing();
     void editedThroughAView();
 
@@ -420,6 +421,26 @@ void tst_TextsText::geometryFollowsTheMeasurement()
     m->setZIndex(7);
     QCOMPARE(item->zValue(), 7.0);
     QCOMPARE(text->zValue(), 0.6);
+}
+
+void tst_TextsText::textSetElsewhereIsShown()
+{
+    QGraphicsScene *scene = newScene();
+    auto m = textMeasurement(QStringLiteral("first"));
+    auto *item = new ZGIText(m);
+    scene->addItem(item);
+    QSignalSpy written(m.data(), &ZMeasurementText::textChanged);
+
+    m->setText(QStringLiteral("from a script\ntwo lines"));
+    QCOMPARE(item->textToShow(), QStringLiteral("from a script\ntwo lines"));
+    QVERIFY(hasFixedLineHeight(item->document(), m->font()));
+    QCOMPARE(written.count(), 1);
+
+    // Typing continues from the text shown, not from the old one.
+    item->beginEdit();
+    texts::typeKey(*scene, Qt::Key_End);
+    texts::typeText(*scene, QStringLiteral("s"));
+    QCOMPARE(m->text(), QStringLiteral("from a script\ntwo liness"));
 }
 
 void tst_TextsText::deletedWhileEditing()

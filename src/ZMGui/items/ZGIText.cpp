@@ -10,6 +10,12 @@ ZGIText::ZGIText(QSharedPointer<ZMeasurementText> measurement)
     setTextToShow(measurementText()->text());
     // Connected only now: showing the initial text writes nothing back.
     connect(this, &ZGITextBase::contentsChanged, this, &ZGIText::onTextChanged);
+    // A text set elsewhere (a script, an undo) is shown too; otherwise the
+    // next keystroke would write the stale text back over it.
+    connect(measurement.data(), &ZMeasurementText::textChanged, this, [this](const QString &text) {
+        if (text != textToShow())
+            setTextToShow(text);
+    });
     refreshBoundingRect();
 }
 
