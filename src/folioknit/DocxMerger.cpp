@@ -372,9 +372,39 @@ void DocxMerger::save(const std::string &outputPath)
     const fs::path input = work.path() / "output.docx";
     store_document();
     if (needs_theme_part(parts)) {
-        PartMap copy = parts; // the theme is for the converter only
-        inject_theme_part(copy);
-        write_package(copy, input);
+        // The theme is for the converter only. Rather than copying the whole
+        // package (pictures and all), keep the two parts that the theme
+        // changes aside and put them back once the input is written.
+        struct ThemeForConverter
+        {
+            explicit ThemeForConverter(PartMap &packageParts) : parts(packageParts) {}
+            PartMap &parts;
+            const std::string typesName{contentTypesPartName};
+            const std::string relsName{documentRelsPartName};
+            std::string contentTypes = parts.at(typesName);
+            std::string relationships = parts.at(relsName);
+            std::vector<std::string> added;
+            // Allocates nothing, so it cannot fail.
+            ~ThemeForConverter()
+            {
+                for (const std::string &name : added)
+                    parts.erase(name);
+                if (const auto it = parts.find(typesName); it != parts.end())
+                    it->second.swap(contentTypes);
+                if (const auto it = parts.find(relsName); it != parts.end())
+                    it->second.swap(relationships);
+            }
+        } theme(parts);
+        // inject_theme_part takes the first free name of this form.
+        for (int n = 1;; ++n) {
+            std::string name = fmt::format("word/theme/theme{}.xml", n);
+            if (!parts.count(name)) {
+                theme.added.push_back(std::move(name));
+                break;
+            }
+        }
+        inject_theme_part(parts);
+        write_package(parts, input);
     } else {
         write_package(parts, input);
     }

@@ -269,11 +269,20 @@ void TestSave::themeOnlyForTheConverter()
 
     DocxMerger merger;
     merger.load(path);
+    const PartMap before = merger.parts;
     merger.save(m_files.filePath("chart.pdf").toStdString());
     const fktest::Parts converted = fktest::readZip(kept.toStdString());
     QVERIFY(converted.count("word/theme/theme1.xml"));
+    QVERIFY(converted.at("word/_rels/document.xml.rels").find("theme/theme1.xml") != std::string::npos);
+    QVERIFY(converted.at("[Content_Types].xml").find("/word/theme/theme1.xml") != std::string::npos);
     FK_VERIFY_PACKAGE(kept.toStdString());
-    QVERIFY(!merger.parts.count("word/theme/theme1.xml"));
+    // The merger's package is exactly as before, apart from the document
+    // that every save stores.
+    QCOMPARE(merger.parts.size(), before.size());
+    for (const auto &[name, bytes] : before) {
+        if (name != "word/document.xml")
+            QVERIFY2(merger.parts.at(name) == bytes, name.c_str());
+    }
 
     merger.save(m_files.filePath("chart.docx.out.docx").toStdString());
     QVERIFY(!fktest::readZip(m_files.filePath("chart.docx.out.docx").toStdString()).count("word/theme/theme1.xml"));
