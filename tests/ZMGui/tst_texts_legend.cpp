@@ -17,6 +17,7 @@
 #include <QtGui/QTextDocument>
 #include <QtTest/QTest>
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -101,6 +102,8 @@ private Q_SLOTS:
     void parentItemDeletedFirst_data();
     void parentItemDeletedFirst();
     void legendDeletedFirstLeavesTheParentAlone();
+    void degenerate_data();
+    void degenerate();
     void editCycle();
     void visibility();
     void headIsPaintedAtTheShape();
@@ -396,6 +399,48 @@ void tst_TextsLegend::legendDeletedFirstLeavesTheParentAlone()
     delete item;
     QVERIFY(plain->childItems().isEmpty());
     delete plain;
+}
+
+void tst_TextsLegend::degenerate_data()
+{
+    QTest::addColumn<QRectF>("box");
+    QTest::addColumn<QLineF>("line");
+    QTest::addColumn<double>("notchSize");
+    QTest::addColumn<bool>("arrow");
+    // Nothing to start from, or nothing to point at: no arrow.
+    QTest::newRow("empty box") << QRectF(400, 300, 0, 0) << QLineF(100, 100, 300, 100) << 10.0 << false;
+    QTest::newRow("box drawn up and left") << QRectF(480, 330, -80, -30) << QLineF(100, 100, 300, 100) << 10.0
+                                           << true;
+    QTest::newRow("zero-length shape") << QRectF(400, 300, 80, 30) << QLineF(100, 100, 100, 100) << 10.0 << false;
+    QTest::newRow("no head") << QRectF(400, 300, 80, 30) << QLineF(100, 100, 300, 100) << 0.0 << true;
+    QTest::newRow("head longer than the arrow") << QRectF(400, 300, 80, 30) << QLineF(100, 100, 300, 100)
+                                                << 1000.0 << true;
+    QTest::newRow("shape through the box") << QRectF(150, 50, 80, 100) << QLineF(100, 100, 300, 100) << 10.0
+                                           << false;
+}
+
+void tst_TextsLegend::degenerate()
+{
+    QFETCH(QRectF, box);
+    QFETCH(QLineF, line);
+    QFETCH(double, notchSize);
+    QFETCH(bool, arrow);
+    build(QRectF(400, 300, 80, 30));
+    m_legend->setNotchSize(notchSize);
+    m_legend->setRect(box);
+    m_shape->setLine(line);
+
+    const QLineF arrowLine = frame()->arrowLine();
+    QCOMPARE(arrowLine.length() > 0, arrow);
+    QVERIFY(std::isfinite(arrowLine.x1()) && std::isfinite(arrowLine.y1()) && std::isfinite(arrowLine.x2())
+            && std::isfinite(arrowLine.y2()));
+    const QRectF bounds = frame()->boundingRect();
+    QVERIFY(std::isfinite(bounds.x()) && std::isfinite(bounds.width()) && std::isfinite(bounds.height()));
+    QCOMPARE(frame()->arrowPainterPath().isEmpty(), !arrow || notchSize <= 0);
+    if (arrow)
+        QVERIFY(distanceToSegment(arrowLine.p2(), line) < 4);
+    const QImage image = texts::render(*m_scene, m_scene->sceneRect());
+    QVERIFY(!image.isNull());
 }
 
 void tst_TextsLegend::editCycle()
