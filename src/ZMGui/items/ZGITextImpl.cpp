@@ -1,5 +1,6 @@
 #include "ZGITextImpl.h"
 
+#include "ZGITextBase.h"
 #include "ZGItemCursorFSM.h"
 
 #include <ZMeasurementTextBase.h>
@@ -74,7 +75,7 @@ ZGITextImpl::ZGITextImpl(QSharedPointer<ZMeasurementTextBase> measurement)
     setFont(m->font());
     setDefaultTextColor(m->textColor());
 
-    doc->setDocumentMargin(3.0);
+    doc->setDocumentMargin(ZGITextBase::documentMargin);
     doc->setDefaultFont(m->font());
     doc->setUseDesignMetrics(false);
     doc->setTextWidth(-1);
@@ -111,7 +112,7 @@ QRectF ZGITextImpl::calculateBoundingRect() const
     bounds |= QGraphicsTextItem::boundingRect();
     // With the fixed line height the glyphs of the last line reach below its
     // line box by the part of the font height the line height leaves out.
-    const double overflow = QFontMetricsF(font()).height() * (1.0 - 0.8);
+    const double overflow = QFontMetricsF(font()).height() * (1.0 - ZGITextBase::lineHeightFactor);
     return bounds.adjusted(-1, -1, 1, std::max(0.0, overflow) + 1);
 }
 
