@@ -14,8 +14,8 @@
 #include <QtWidgets/QGraphicsScene>
 #include <QtWidgets/QStyleOptionGraphicsItem>
 
+#include <climits>
 #include <cmath>
-#include <memory>
 
 namespace shapes {
 
