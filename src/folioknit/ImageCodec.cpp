@@ -184,14 +184,15 @@ void check_pixel_area(std::uint64_t width, std::uint64_t height, const char *for
                          height, kMaxDecodedPixels));
 }
 
-std::string encode_png(const std::uint8_t *rgba, std::int32_t width, std::int32_t height)
+std::string encode_png(const std::uint8_t *pixels, std::int32_t width, std::int32_t height, int components)
 {
-    if (!rgba || width <= 0 || height <= 0)
+    if (!pixels || width <= 0 || height <= 0 || components < 1 || components > 4)
         fail(ReportError::SaveFailed, "stb_image_write failed to encode PNG");
     // The encoder sizes its buffers in int; the area cap keeps them in range.
     check_pixel_area(std::uint64_t(width), std::uint64_t(height), "PNG");
     std::string png;
-    const int ok = stbi_write_png_to_func(appendToString, &png, width, height, 4, rgba, width * 4);
+    const int ok = stbi_write_png_to_func(appendToString, &png, width, height, components, pixels,
+                                          width * components);
     if (!ok || png.empty())
         fail(ReportError::SaveFailed, "stb_image_write failed to encode PNG");
     return png;
@@ -220,7 +221,13 @@ DecodedImage decode_with_stb(std::string_view bytes, const char *formatName)
         fail(ReportError::CantCopyDocxTemplate, "image has zero dimensions");
     check_pixel_area(std::uint64_t(width), std::uint64_t(height), formatName);
 
-    std::unique_ptr<stbi_uc, StbFree> pixels(stbi_load_from_memory(data, length, &width, &height, &components, 4));
+    // The file's own channels: a JPEG has no alpha and may be grey, so
+    // asking for RGBA would only give the encoder bytes to compress that
+    // carry nothing.
+    const int channels = components >= 1 && components <= 4 ? components : 4;
+    int fileComponents = 0;
+    std::unique_ptr<stbi_uc, StbFree> pixels(
+        stbi_load_from_memory(data, length, &width, &height, &fileComponents, channels));
     if (!pixels)
         fail(ReportError::CantCopyDocxTemplate, fmt::format("stb_image failed to decode {}: {}", formatName, reason()));
     check_pixel_area(std::uint64_t(width), std::uint64_t(height), formatName);
@@ -228,7 +235,7 @@ DecodedImage decode_with_stb(std::string_view bytes, const char *formatName)
     DecodedImage image;
     image.width = width;
     image.height = height;
-    image.png = encode_png(pixels.get(), width, height);
+    image.png = encode_png(pixels.get(), width, height, channels);
     return image;
 }
 
@@ -273,19 +280,42 @@ DecodedImage decode_tiff(std::string_view bytes)
     tif.reset();
 
     // Unpack in place to R, G, B, A bytes; each value is read before its own
-    // four bytes are written, so no second buffer is needed.
+    // four bytes are written, so no second buffer is needed. Note on the way
+    // whether the picture uses transparency or colour at all.
     auto *out = reinterpret_cast<std::uint8_t *>(raster.data());
+    bool opaque = true;
+    bool grey = true;
     for (std::size_t i = 0; i < pixelCount; ++i) {
         const std::uint32_t v = raster[i];
         const std::uint8_t rgba[4] = {std::uint8_t(TIFFGetR(v)), std::uint8_t(TIFFGetG(v)), std::uint8_t(TIFFGetB(v)),
                                       std::uint8_t(TIFFGetA(v))};
+        opaque = opaque && rgba[3] == 255;
+        grey = grey && rgba[0] == rgba[1] && rgba[1] == rgba[2];
         std::memcpy(out + 4 * i, rgba, 4);
+    }
+
+    // Drop the channels that carry nothing (grey, or opaque), again in place:
+    // pixel i moves from 4 i to components × i, never ahead of its source.
+    const int components = grey ? (opaque ? 1 : 2) : (opaque ? 3 : 4);
+    if (components < 4) {
+        for (std::size_t i = 0; i < pixelCount; ++i) {
+            const std::uint8_t *from = out + 4 * i;
+            std::uint8_t *to = out + std::size_t(components) * i;
+            if (components == 3) {
+                std::memmove(to, from, 3);
+            } else {
+                const std::uint8_t alpha = from[3];
+                to[0] = from[0];
+                if (components == 2)
+                    to[1] = alpha;
+            }
+        }
     }
 
     DecodedImage image;
     image.width = static_cast<std::int32_t>(width);
     image.height = static_cast<std::int32_t>(height);
-    image.png = encode_png(out, image.width, image.height);
+    image.png = encode_png(out, image.width, image.height, components);
     return image;
 }
 

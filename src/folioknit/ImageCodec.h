@@ -40,7 +40,11 @@ FOLIOKNIT_EXPORT std::string read_image_file(const std::filesystem::path &path);
 FOLIOKNIT_EXPORT PixelSize read_png_size(std::string_view png);
 FOLIOKNIT_EXPORT DecodedImage decode_with_stb(std::string_view bytes, const char *formatName);
 FOLIOKNIT_EXPORT DecodedImage decode_tiff(std::string_view bytes);
-FOLIOKNIT_EXPORT std::string encode_png(const std::uint8_t *rgba, std::int32_t width, std::int32_t height);
+// `components` bytes per pixel: 4 RGBA, 3 RGB, 2 grey and alpha, 1 grey.
+// Pictures without transparency or colour are encoded with fewer channels:
+// the same pixels, in a smaller PNG made in less time.
+FOLIOKNIT_EXPORT std::string encode_png(const std::uint8_t *pixels, std::int32_t width, std::int32_t height,
+                                        int components = 4);
 
 // Throws when width x height exceeds kMaxDecodedPixels; the product is taken
 // in 64 bits so that no header value can overflow it.

@@ -96,6 +96,47 @@ QByteArray tiffHeaderOnly(std::uint32_t width, std::uint32_t height)
     return t;
 }
 
+// A TIFF of 1 (grey), 2 (grey, alpha), 3 (RGB) or 4 (RGBA) 8-bit samples;
+// sample s of pixel (x, y) is value(x, y, s).
+template<typename Value>
+QByteArray makeTiffSamples(const QString &folder, const QString &name, int width, int height, int samples,
+                           Value value)
+{
+    const QString path = folder + '/' + name;
+    TIFF *tif = TIFFOpen(QFile::encodeName(path).constData(), "w");
+    if (!tif)
+        qFatal("cannot create a TIFF fixture");
+    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, std::uint32_t(width));
+    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, std::uint32_t(height));
+    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, samples);
+    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, samples >= 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISBLACK);
+    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, std::uint32_t(1));
+    if (samples == 2 || samples == 4) {
+        const std::uint16_t extra[] = {EXTRASAMPLE_UNASSALPHA};
+        TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, 1, extra);
+    }
+    std::vector<unsigned char> row(std::size_t(width) * samples);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x)
+            for (int c = 0; c < samples; ++c)
+                row[std::size_t(x) * samples + c] = static_cast<unsigned char>(value(x, y, c));
+        if (TIFFWriteScanline(tif, row.data(), std::uint32_t(y), 0) < 0)
+            qFatal("cannot write a TIFF fixture");
+    }
+    TIFFClose(tif);
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    return file.readAll();
+}
+
+// The PNG colour type of the IHDR chunk: 0 grey, 2 RGB, 4 grey and alpha, 6 RGBA.
+int pngColourType(const std::string &png)
+{
+    return png.size() > 25 ? static_cast<unsigned char>(png[25]) : -1;
+}
+
 QImage decodePng(const std::string &png)
 {
     QImage image;
@@ -119,6 +160,8 @@ private slots:
     void initTestCase();
     void decodes_data();
     void decodes();
+    void channelsFollowThePicture_data();
+    void channelsFollowThePicture();
     void refuses_data();
     void refuses();
     void damagedFilesFailCleanly_data();
@@ -183,6 +226,71 @@ void TestImages::decodes()
                  qPrintable(QStringLiteral("pixel %1,%2 is %3, expected %4")
                                 .arg(p.x()).arg(p.y()).arg(png.pixelColor(p).name(), expected.name())));
     }
+}
+
+void TestImages::channelsFollowThePicture_data()
+{
+    // The PNG keeps only the channels that the picture uses: same pixels,
+    // less to compress.
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("colourType");
+    QTest::addColumn<QColor>("topLeft");     // expected pixel (0, 0)
+    QTest::addColumn<QColor>("bottomRight"); // expected last pixel
+    QTest::addColumn<int>("tolerance");
+
+    const QImage pattern = patternImage(32, 24);
+    QImage grey(32, 24, QImage::Format_Grayscale8);
+    for (int y = 0; y < grey.height(); ++y)
+        std::fill_n(grey.scanLine(y), grey.width(), y < 12 ? 40 : 200);
+    const QString folder = m_dir.path();
+    const auto greyValue = [](int, int y, int) { return y < 12 ? 40 : 200; };
+    const auto withAlpha = [](int, int y, int c) { return c == 1 ? (y < 12 ? 255 : 128) : (y < 12 ? 40 : 200); };
+    const auto colour = [](int x, int y, int c) {
+        const QColor p = patternColor(x, y);
+        // One translucent pixel away from the probes: libtiff hands over
+        // unassociated colour premultiplied, which is not what this checks.
+        return c == 0 ? p.red() : c == 1 ? p.green() : c == 2 ? p.blue() : (x == 5 && y == 5 ? 64 : 255);
+    };
+    const auto greyAsRgb = [](int, int y, int) { return y < 12 ? 40 : 200; };
+
+    QTest::newRow("colour jpeg") << encodeImage(pattern, "JPEG", 95) << 2 << patternColor(0, 0)
+                                 << patternColor(31, 23) << 40;
+    QTest::newRow("grey jpeg") << encodeImage(grey, "JPEG", 95) << 0 << QColor(40, 40, 40) << QColor(200, 200, 200)
+                               << 8;
+    QTest::newRow("colour bmp") << encodeImage(pattern, "BMP") << 2 << patternColor(0, 0) << patternColor(31, 23)
+                                << 0;
+    QTest::newRow("grey tiff") << makeTiffSamples(folder, "grey.tif", 32, 24, 1, greyValue) << 0
+                               << QColor(40, 40, 40) << QColor(200, 200, 200) << 0;
+    QTest::newRow("grey tiff with alpha") << makeTiffSamples(folder, "grey-alpha.tif", 32, 24, 2, withAlpha) << 4
+                                          << QColor(40, 40, 40) << QColor(200, 200, 200, 128) << 0;
+    QTest::newRow("rgb tiff of grey pixels") << makeTiffSamples(folder, "rgb-grey.tif", 32, 24, 3, greyAsRgb) << 0
+                                             << QColor(40, 40, 40) << QColor(200, 200, 200) << 0;
+    QTest::newRow("colour tiff") << makeTiffSamples(folder, "rgb.tif", 32, 24, 3, colour) << 2 << patternColor(0, 0)
+                                 << patternColor(31, 23) << 0;
+    QTest::newRow("colour tiff with alpha") << makeTiffSamples(folder, "rgba.tif", 32, 24, 4, colour) << 6
+                                            << patternColor(0, 0) << patternColor(31, 23) << 0;
+}
+
+void TestImages::channelsFollowThePicture()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, colourType);
+    QFETCH(QColor, topLeft);
+    QFETCH(QColor, bottomRight);
+    QFETCH(int, tolerance);
+
+    const QString path = writeFile(m_dir.path(), QString::fromLatin1(QTest::currentDataTag()).replace(' ', '_'), bytes);
+    const DecodedImage image = load_image_as_png(path.toStdString());
+    QCOMPARE(pngColourType(image.png), colourType);
+    const QImage png = decodePng(image.png);
+    QCOMPARE(png.size(), QSize(32, 24));
+    if (colourType == 4 || colourType == 6)
+        QCOMPARE(png.pixelColor(colourType == 6 ? 5 : 0, colourType == 6 ? 5 : 23).alpha(), colourType == 6 ? 64 : 128);
+    const QColor first = png.pixelColor(0, 0);
+    const QColor last = png.pixelColor(31, 23);
+    QVERIFY2(near(first, topLeft, tolerance) && first.alpha() == topLeft.alpha(), qPrintable(first.name(QColor::HexArgb)));
+    QVERIFY2(near(last, bottomRight, tolerance) && last.alpha() == bottomRight.alpha(),
+             qPrintable(last.name(QColor::HexArgb)));
 }
 
 void TestImages::refuses_data()
