@@ -18,6 +18,8 @@
 #include <ZGIPolylineWithNotches.h>
 #include <ZGIRect.h>
 #include <ZGIRectWithoutRotation.h>
+#include <ZGIGroup.h>
+#include <ZGILegend.h>
 #include <ZGIText.h>
 #include <ZGITextSimple.h>
 
@@ -43,6 +45,8 @@
 #include <ZMeasurementPolyLineWithNotches.h>
 #include <ZMeasurementPolygon.h>
 #include <ZMeasurementRect.h>
+#include <ZMeasurementGroup.h>
+#include <ZMeasurementLegendBase.h>
 #include <ZMeasurementText.h>
 #include <ZMeasurementTextSimple.h>
 
@@ -66,6 +70,9 @@ struct Made
 {
     QSharedPointer<ZMeasurement> measurement;
     QGraphicsItem *item;
+    // Items a kind needs beside its own: a legend's shape, a group's members.
+    QList<QGraphicsItem *> companions = {};
+    QList<QSharedPointer<ZMeasurement>> companionMeasurements = {};
 };
 
 // One maker per kind: a measurement of about 100 units around o and its item.
@@ -169,6 +176,37 @@ const std::vector<KindMaker> &kinds()
              m->setRect(QRectF(o, QSizeF(100, 20)));
              m->setText(QStringLiteral("12.5"));
          })},
+        {"legend", [](const QPointF &o) {
+             // A segment with its legend box beside it, the arrow between them.
+             auto shape = QSharedPointer<ZMeasurementSegment>::create();
+             shape->setLine(QLineF(o, o + QPointF(60, 50)));
+             shape->setPen(QPen(Qt::red, 2));
+             auto *shapeItem = new ZGISegment(shape);
+             auto legend = QSharedPointer<ZMeasurementLegendBase>::create();
+             legend->setParent(shape);
+             legend->setRect(QRectF(o + QPointF(70, 0), QSizeF(60, 24)));
+             legend->setPlainText(QStringLiteral("L = %length%"));
+             legend->setPen(QPen(Qt::black, 1));
+             legend->setBrush(QColor(Qt::white));
+             Made made{legend, new ZGILegend(legend, shapeItem)};
+             made.companions = {shapeItem};
+             made.companionMeasurements = {shape};
+             return made;
+         }},
+        {"group", [](const QPointF &o) {
+             // Two points moved together; the group draws nothing itself.
+             auto group = QSharedPointer<ZMeasurementGroup>::create();
+             Made made{group, nullptr};
+             for (const QPointF &p : {o, o + QPointF(60, 40)}) {
+                 auto member = QSharedPointer<ZMeasurementPoint>::create();
+                 member->setPoint(p);
+                 group->addMember(member);
+                 made.companions.append(new ZGIPoint(member));
+                 made.companionMeasurements.append(member);
+             }
+             made.item = new ZGIGroup(group);
+             return made;
+         }},
     };
     return all;
 }
@@ -192,6 +230,8 @@ struct MixedScene
             one.item->setFlag(QGraphicsItem::ItemIsSelectable);
             one.item->setFlag(QGraphicsItem::ItemIsMovable);
             scene.addItem(one.item);
+            for (QGraphicsItem *companion : one.companions)
+                scene.addItem(companion);
             made.push_back(one);
         }
         // Let the index take every item in.
