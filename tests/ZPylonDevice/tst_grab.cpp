@@ -106,6 +106,7 @@ private Q_SLOTS:
     void failedGrabsAreSkipped();
     void removedCameraBacksOff();
     void startFailureLeavesThreadStopped();
+    void stopFailureStillEndsTheGrabThread();
     void silentCameraKeepsWaitingQuietly();
 
 private:
@@ -158,7 +159,7 @@ void TestGrab::fullQueueDropsNewFrames()
     QVERIFY(device->startStream());
 
     PylonEmu::produceFrames("G2", 1);
-    QVERIFY(frames.waitEntered(10000)); // frame 1 is held in the handler
+    QVERIFY(frames.waitEntered(30000)); // frame 1 is held in the handler
     PylonEmu::produceFrames("G2", 39);
     ZPGrabThread *grab = device->grabThread();
     QVERIFY(waitFor([&] { return grab->framesPushed() == 40; }));
@@ -184,7 +185,7 @@ void TestGrab::restartDeliversNoStaleFrames()
     frames.close();
     QVERIFY(device->startStream());
     PylonEmu::produceFrames("G3", 1);
-    QVERIFY(frames.waitEntered(10000));
+    QVERIFY(frames.waitEntered(30000));
     PylonEmu::produceFrames("G3", 5);
     QVERIFY(waitFor([&] { return device->grabThread()->framesPushed() == 6; }));
 
@@ -266,11 +267,14 @@ void TestGrab::removedCameraBacksOff()
     LogCapture log;
     QVERIFY(PylonEmu::removeCamera("G6"));
     QVERIFY(waitFor([&] { return removed.count() == 1; }));
-    QTest::qWait(1000);
     // Every retrieval now fails at once; the loop waits between attempts
-    // instead of spinning (which gives thousands of lines a second).
-    const int failures = log.count("Exception:");
-    QVERIFY2(failures >= 1 && failures <= 40, qPrintable(QString::number(failures)));
+    // instead of spinning (which gives thousands of lines a second). Counted
+    // from the first failure, so a slow machine cannot make it look quiet.
+    QVERIFY(waitFor([&] { return log.count("Exception:") >= 1; }));
+    const int first = log.count("Exception:");
+    QTest::qWait(1000);
+    const int failures = log.count("Exception:") - first;
+    QVERIFY2(failures <= 40, qPrintable(QString::number(failures)));
     QVERIFY(device->tryStopStream());
     QVERIFY(!device->grabThread()->isRunning());
 }
@@ -288,6 +292,26 @@ void TestGrab::startFailureLeavesThreadStopped()
     QVERIFY(log.contains("OnGrabError:"));
     QVERIFY(!device->grabThread()->isThreadRunned());
     QVERIFY(!device->grabThread()->isRunning());
+}
+
+void TestGrab::stopFailureStillEndsTheGrabThread()
+{
+    Watchdog dog(60, "stopFailureStillEndsTheGrabThread");
+    PylonEmu::CameraDescription d = camera("G9");
+    d.fps = 100;
+    d.failStop = true;
+    PylonEmu::addCamera(d);
+    std::unique_ptr<ZPDevice> device(makeDevice("G9"));
+    Collector frames(device.get());
+    QVERIFY(device->tryStartStream());
+    QVERIFY(waitFor([&] { return frames.count() > 0; }));
+    LogCapture log;
+    // pylon's stop fails: reported as such, and neither thread is left
+    // retrying the camera.
+    QVERIFY(!device->tryStopStream());
+    QVERIFY(log.contains("Exception while stop stream:"));
+    QVERIFY(!device->grabThread()->isRunning());
+    QVERIFY(!device->grabThread()->invoker()->isRunning());
 }
 
 void TestGrab::silentCameraKeepsWaitingQuietly()

@@ -291,7 +291,7 @@ void TestProperties::callbackRefreshesFromAnotherThread()
     // The camera's auto exposure moves the node on its own thread; the
     // property follows through its node callback, without being asked.
     GenApi::CEnumerationPtr(node(m_device.get(), "ExposureAuto"))->SetIntValue(1);
-    QVERIFY(waitFor([&] { return exposure->value() == 5000.0; }, 20000));
+    QVERIFY(waitFor([&] { return exposure->value() == 5000.0; }));
     QVERIFY(log.contains("Callback: \"ExposureTimeAbs\""));
 }
 

@@ -800,6 +800,7 @@ bool parseFile(const QString &path, EmuRegistry &reg)
         c.chunks = o.value("chunks").toBool(true);
         c.failEvery = std::max(0, o.value("failEvery").toInt(0));
         c.failStart = o.value("failStart").toBool(false);
+        c.failStop = o.value("failStop").toBool(false);
         c.failOpen = o.value("failOpen").toBool(false);
         c.removeAtFrame = std::max(0, o.value("removeAtFrame").toInt(0));
         c.frameLimit = std::max(0, o.value("frameLimit").toInt(0));

@@ -261,6 +261,8 @@ void CInstantCamera::StopGrabbing()
         return;
     d->fire([this](CConfigurationEventHandler *h) { h->OnGrabStop(*this); });
     d->device->engine().stop();
+    if (d->device->state().desc.failStop)
+        throw GenICam::RuntimeException("The grab engine did not stop cleanly (emulated fault).", __FILE__, __LINE__);
     d->fire([this](CConfigurationEventHandler *h) { h->OnGrabStopped(*this); });
 }
 

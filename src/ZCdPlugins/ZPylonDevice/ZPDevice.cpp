@@ -116,12 +116,19 @@ bool ZPDevice::tryStartStream()
 
 bool ZPDevice::tryStopStream()
 {
+    bool ok = false;
     try {
         StopGrabbing();
-        m_grabThread.tryStop();
-        return !IsGrabbing();
+        ok = true;
     } catch (const std::exception &e) {
         qDebug() << "Exception while stop stream:" << e.what();
+    } catch (...) {
+    }
+    // The grab thread ends even when pylon failed to stop (a camera that went
+    // away): left running, it would keep retrying a dead camera.
+    m_grabThread.tryStop();
+    try {
+        return ok && !IsGrabbing();
     } catch (...) {
     }
     return false;

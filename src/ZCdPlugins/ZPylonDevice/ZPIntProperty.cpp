@@ -2,20 +2,12 @@
 
 #include "ZPLog.h"
 
+#include <MathUtils.h>
 #include <ZDevice.h>
 
 #include <QtCore/QDebug>
 
 namespace {
-
-// The offset brought to the nearest multiple of the step, ties upwards.
-qint64 roundToNearestStep(qint64 offset, qint64 step)
-{
-    if (step <= 0)
-        return offset;
-    const qint64 down = offset >= 0 ? (offset / step) * step : -(((-offset) + step - 1) / step) * step;
-    return (offset - down) * 2 >= step ? down + step : down;
-}
 
 QByteArray deviceIdOf(const ZDeviceProperty *p)
 {
@@ -57,7 +49,8 @@ bool ZPIntProperty::trySetValueToDevice(int value)
         if (r.step() < 2) {
             m_ptr->SetValue(value, true);
         } else {
-            const qint64 rounded = qint64(r.minValue()) + roundToNearestStep(qint64(value) - r.minValue(), r.step());
+            const qint64 rounded = qint64(r.minValue())
+                + MathUtils::roundIntegerValueToNearest(qint64(value) - r.minValue(), r.step());
             m_ptr->SetValue(rounded, true);
             ZPLOG(ZP_SOURCE_PROPERTIES) << "Rounded value:" << rounded << "from" << value;
         }

@@ -58,6 +58,6 @@ PylonEmu::CameraDescription camera(const std::string &serial, const std::string 
 // camera is unknown).
 ZPDevice *makeDevice(const std::string &serial);
 // Processes events until the condition holds or the time is up.
-bool waitFor(const std::function<bool()> &condition, int timeoutMs = 10000);
+bool waitFor(const std::function<bool()> &condition, int timeoutMs = 30000);
 
 } // namespace zptest

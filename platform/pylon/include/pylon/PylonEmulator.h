@@ -101,6 +101,9 @@ struct CameraDescription
     // Every n-th frame fails (0 = none).
     int failEvery = 0;
     bool failStart = false; // StartGrabbing raises a RuntimeException
+    // StopGrabbing raises a RuntimeException once the grab engine has stopped
+    // (as a camera that went away while it was stopped).
+    bool failStop = false;
     bool failOpen = false;  // Open raises a RuntimeException
     int removeAtFrame = 0;  // the camera is removed after frame n (0 = never)
     // ExposureAuto "Once" moves ExposureTimeAbs towards the target and
