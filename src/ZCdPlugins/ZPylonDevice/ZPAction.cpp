@@ -20,9 +20,9 @@ bool ZPAction::trySetValueToDevice()
             m_ptr->Execute(true);
         return writable;
     } catch (const std::exception &e) {
-        ZPLOG(ZP_SOURCE_PROPERTIES) << "Exception:" << e.what();
+        ZPLOG(ZP_SOURCE_PROPERTY(ZPAction)) << "Exception:" << e.what();
     } catch (...) {
-        ZPLOG(ZP_SOURCE_PROPERTIES) << "Unknown exception";
+        ZPLOG(ZP_SOURCE_PROPERTY(ZPAction)) << "Unknown exception";
     }
     return false;
 }

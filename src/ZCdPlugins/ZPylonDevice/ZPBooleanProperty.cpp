@@ -24,7 +24,7 @@ bool ZPBooleanProperty::trySetValueToDevice(bool value)
         qDebug() << "Property is not writable";
         return true;
     } catch (const GenICam::GenericException &e) {
-        ZPLOG(ZP_SOURCE_PROPERTIES) << "Unknown exception:" << e.GetDescription();
+        ZPLOG(ZP_SOURCE_PROPERTY(ZPBooleanProperty)) << "Unknown exception:" << e.GetDescription();
     } catch (...) {
     }
     return false;
@@ -36,9 +36,9 @@ bool ZPBooleanProperty::tryGetValueFromDevice()
         return m_ptr->GetValue();
     } catch (const std::exception &e) {
         // The framework keeps the value it has.
-        ZPLOG(ZP_SOURCE_PROPERTIES) << "Exception:" << e.what();
+        ZPLOG(ZP_SOURCE_PROPERTY(ZPBooleanProperty)) << "Exception:" << e.what();
     } catch (...) {
-        ZPLOG(ZP_SOURCE_PROPERTIES) << "Unknown exception";
+        ZPLOG(ZP_SOURCE_PROPERTY(ZPBooleanProperty)) << "Unknown exception";
     }
     return value();
 }

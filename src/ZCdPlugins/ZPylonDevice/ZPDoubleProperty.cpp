@@ -30,9 +30,9 @@ bool ZPDoubleProperty::trySetValueToDevice(double value)
         m_ptr->SetValue(value, true);
         return true;
     } catch (const GenICam::GenericException &e) {
-        ZPLOG(ZP_SOURCE_PROPERTIES) << "Exception:" << e.GetDescription() << "value -" << value;
+        ZPLOG(ZP_SOURCE_PROPERTY(ZPDoubleProperty)) << "Exception:" << e.GetDescription() << "value -" << value;
     } catch (...) {
-        ZPLOG(ZP_SOURCE_PROPERTIES) << "Unknown exception";
+        ZPLOG(ZP_SOURCE_PROPERTY(ZPDoubleProperty)) << "Unknown exception";
     }
     return false;
 }
@@ -42,9 +42,9 @@ double ZPDoubleProperty::tryGetValueFromDevice()
     try {
         return m_ptr->GetValue();
     } catch (const GenICam::GenericException &e) {
-        ZPLOG(ZP_SOURCE_PROPERTIES) << "Exception:" << e.GetDescription();
+        ZPLOG(ZP_SOURCE_PROPERTY(ZPDoubleProperty)) << "Exception:" << e.GetDescription();
     } catch (...) {
-        ZPLOG(ZP_SOURCE_PROPERTIES) << "Unknown exception";
+        ZPLOG(ZP_SOURCE_PROPERTY(ZPDoubleProperty)) << "Unknown exception";
     }
     return 0.0;
 }
@@ -57,10 +57,10 @@ ZPDoubleProperty::Range ZPDoubleProperty::tryGetRangeFromDevice()
         try {
             increment = m_ptr->HasInc() ? float(m_ptr->GetInc()) : 0.0f;
         } catch (const GenICam::GenericException &e) {
-            ZPLOG(ZP_SOURCE_PROPERTIES) << "Exception:" << e.GetDescription();
+            ZPLOG(ZP_SOURCE_PROPERTY(ZPDoubleProperty)) << "Exception:" << e.GetDescription();
             increment = 0.0f;
         } catch (...) {
-            ZPLOG(ZP_SOURCE_PROPERTIES) << "Unknown exception in ZPDoubleProperty";
+            ZPLOG(ZP_SOURCE_PROPERTY(ZPDoubleProperty)) << "Unknown exception in ZPDoubleProperty";
             increment = 0.0f;
         }
         const double min = m_ptr->GetMin();
@@ -68,9 +68,9 @@ ZPDoubleProperty::Range ZPDoubleProperty::tryGetRangeFromDevice()
         const double step = increment == 0.0f ? (max - min) / 100.0 : double(increment);
         return Range(min, max, step);
     } catch (const GenICam::GenericException &e) {
-        ZPLOG(ZP_SOURCE_PROPERTIES) << "Unknown exception:" << e.GetDescription();
+        ZPLOG(ZP_SOURCE_PROPERTY(ZPDoubleProperty)) << "Unknown exception:" << e.GetDescription();
     } catch (...) {
-        ZPLOG(ZP_SOURCE_PROPERTIES) << "Unknown exception in ZPDoubleProperty";
+        ZPLOG(ZP_SOURCE_PROPERTY(ZPDoubleProperty)) << "Unknown exception in ZPDoubleProperty";
     }
     return Range(0.0, 0.0, 0.0);
 }

@@ -38,11 +38,11 @@ bool ZPEnumProperty::trySetValueToDevice(const QUuid &value)
         const bool writable = GenApi::IsWritable(m_ptr->GetAccessMode());
         qDebug() << "Set value:" << id() << value << writable;
         if (!writable) {
-            ZPLOG(ZP_SOURCE_PROPERTIES) << "Prop not writable:" << id() << "Current" << tryGetValueFromDevice();
+            ZPLOG(ZP_SOURCE_PROPERTY(ZPEnumProperty)) << "Prop not writable:" << id() << "Current" << tryGetValueFromDevice();
             return false;
         }
         const ZEnumerationItem item = m_enumeration.getItemById(value);
-        ZPLOG(ZP_SOURCE_PROPERTIES) << "Set enum prop value:" << item.name() << id();
+        ZPLOG(ZP_SOURCE_PROPERTY(ZPEnumProperty)) << "Set enum prop value:" << item.name() << id();
         // An id of no item would otherwise write the value 0.
         if (!item.isValid())
             return false;
@@ -53,9 +53,9 @@ bool ZPEnumProperty::trySetValueToDevice(const QUuid &value)
         m_ptr->SetIntValue(data, true);
         return true;
     } catch (const GenICam::GenericException &e) {
-        ZPLOG(ZP_SOURCE_PROPERTIES) << "Exception in ZPEnumProperty:" << id() << e.GetDescription();
+        ZPLOG(ZP_SOURCE_PROPERTY(ZPEnumProperty)) << "Exception in ZPEnumProperty:" << id() << e.GetDescription();
     } catch (...) {
-        ZPLOG(ZP_SOURCE_PROPERTIES) << "Unknown Exception in ZPEnumProperty:" << id();
+        ZPLOG(ZP_SOURCE_PROPERTY(ZPEnumProperty)) << "Unknown Exception in ZPEnumProperty:" << id();
     }
     return false;
 }
@@ -68,7 +68,7 @@ QUuid ZPEnumProperty::tryGetValueFromDevice()
         qDebug() << "Get value:" << item.caption() << v << item.id();
         return item.id();
     } catch (const GenICam::GenericException &e) {
-        ZPLOG(ZP_SOURCE_PROPERTIES) << "Exception in ZPEnumProperty:" << id() << e.GetDescription();
+        ZPLOG(ZP_SOURCE_PROPERTY(ZPEnumProperty)) << "Exception in ZPEnumProperty:" << id() << e.GetDescription();
     } catch (...) {
     }
     qDebug() << "Return empty value:" << id();
@@ -80,7 +80,7 @@ ZEnumeration ZPEnumProperty::tryGetRangeFromDevice()
     try {
         setEnabled(GenApi::IsWritable(m_ptr->GetAccessMode()));
     } catch (const std::exception &e) {
-        ZPLOG(ZP_SOURCE_PROPERTIES) << "Exception:" << e.what();
+        ZPLOG(ZP_SOURCE_PROPERTY(ZPEnumProperty)) << "Exception:" << e.what();
     } catch (...) {
     }
     return m_enumeration;

@@ -45,18 +45,18 @@ bool ZPIntProperty::trySetValueToDevice(int value)
         if (m_ptr->GetRepresentation() != GenApi::Linear)
             return false;
         const Range r = range();
-        ZPLOG(ZP_SOURCE_PROPERTIES) << "Set value:" << id() << deviceIdOf(this) << r.step() << value;
+        ZPLOG(ZP_SOURCE_PROPERTY(ZPIntProperty)) << "Set value:" << id() << deviceIdOf(this) << r.step() << value;
         if (r.step() < 2) {
             m_ptr->SetValue(value, true);
         } else {
             const qint64 rounded = qint64(r.minValue())
                 + MathUtils::roundIntegerValueToNearest(qint64(value) - r.minValue(), r.step());
             m_ptr->SetValue(rounded, true);
-            ZPLOG(ZP_SOURCE_PROPERTIES) << "Rounded value:" << rounded << "from" << value;
+            ZPLOG(ZP_SOURCE_PROPERTY(ZPIntProperty)) << "Rounded value:" << rounded << "from" << value;
         }
         return true;
     } catch (const GenICam::GenericException &e) {
-        ZPLOG(ZP_SOURCE_PROPERTIES) << "Exception:" << e.GetDescription();
+        ZPLOG(ZP_SOURCE_PROPERTY(ZPIntProperty)) << "Exception:" << e.GetDescription();
     } catch (...) {
     }
     return false;
@@ -68,9 +68,9 @@ int ZPIntProperty::tryGetValueFromDevice()
         return int(m_ptr->GetValue());
     } catch (const std::exception &e) {
         // The framework keeps the value it has.
-        ZPLOG(ZP_SOURCE_PROPERTIES) << "Exception:" << e.what();
+        ZPLOG(ZP_SOURCE_PROPERTY(ZPIntProperty)) << "Exception:" << e.what();
     } catch (...) {
-        ZPLOG(ZP_SOURCE_PROPERTIES) << "Unknown exception";
+        ZPLOG(ZP_SOURCE_PROPERTY(ZPIntProperty)) << "Unknown exception";
     }
     return value();
 }
@@ -81,9 +81,9 @@ ZPIntProperty::Range ZPIntProperty::tryGetRangeFromDevice()
         setEnabled(GenApi::IsWritable(m_ptr->GetAccessMode()));
         return Range(int(m_ptr->GetMin()), int(m_ptr->GetMax()), int(m_ptr->GetInc()));
     } catch (const std::exception &e) {
-        ZPLOG(ZP_SOURCE_PROPERTIES) << "TryGetRange exception" << e.what();
+        ZPLOG(ZP_SOURCE_PROPERTY(ZPIntProperty)) << "TryGetRange exception" << e.what();
     } catch (...) {
-        ZPLOG(ZP_SOURCE_PROPERTIES) << "TryGetRange exception";
+        ZPLOG(ZP_SOURCE_PROPERTY(ZPIntProperty)) << "TryGetRange exception";
     }
     return Range(0, 0, 0);
 }

@@ -10,4 +10,5 @@
 #define ZP_SOURCE_DEVICE "src\\ZCdPlugins\\ZPylonDevice\\ZPDevice"
 #define ZP_SOURCE_GRAB "src\\ZCdPlugins\\ZPylonDevice\\ZPGrabThread"
 #define ZP_SOURCE_HANDLER "src\\ZCdPlugins\\ZPylonDevice\\ZPConfigurationHandler"
-#define ZP_SOURCE_PROPERTIES "src\\ZCdPlugins\\ZPylonDevice\\ZPProperties"
+// Each property class logs under its own source.
+#define ZP_SOURCE_PROPERTY(Class) "src\\ZCdPlugins\\ZPylonDevice\\" #Class

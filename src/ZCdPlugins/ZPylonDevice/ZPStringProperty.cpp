@@ -29,9 +29,9 @@ bool ZPStringProperty::trySetValueToDevice(const QString &value)
         m_ptr->SetValue(GenICam::gcstring(utf8.constData(), size_t(utf8.size())), true);
         return true;
     } catch (const std::exception &e) {
-        ZPLOG(ZP_SOURCE_PROPERTIES) << "Exception:" << e.what();
+        ZPLOG(ZP_SOURCE_PROPERTY(ZPStringProperty)) << "Exception:" << e.what();
     } catch (...) {
-        ZPLOG(ZP_SOURCE_PROPERTIES) << "Unknown exception";
+        ZPLOG(ZP_SOURCE_PROPERTY(ZPStringProperty)) << "Unknown exception";
     }
     return false;
 }
