@@ -104,6 +104,7 @@ private Q_SLOTS:
     void restartDeliversNoStaleFrames();
     void thousandStartStopCycles();
     void failedGrabsAreSkipped();
+    void removedCameraBacksOff_data();
     void removedCameraBacksOff();
     void startFailureLeavesThreadStopped();
     void stopFailureStillEndsTheGrabThread();
@@ -252,11 +253,24 @@ void TestGrab::failedGrabsAreSkipped()
     QVERIFY(log.contains("incompletely grabbed"));
 }
 
+void TestGrab::removedCameraBacksOff_data()
+{
+    QTest::addColumn<bool>("emptyWhenStopped");
+    QTest::addColumn<QString>("logged");
+    // The SDK may raise on every retrieval from a removed camera, or return
+    // at once without a result.
+    QTest::newRow("retrieval raises") << false << QStringLiteral("Exception:");
+    QTest::newRow("retrieval returns nothing") << true << QString();
+}
+
 void TestGrab::removedCameraBacksOff()
 {
-    Watchdog dog(60, "removedCameraBacksOff");
+    QFETCH(bool, emptyWhenStopped);
+    QFETCH(QString, logged);
+    Watchdog dog(90, "removedCameraBacksOff");
     PylonEmu::CameraDescription d = camera("G6");
     d.fps = 100;
+    d.emptyWhenStopped = emptyWhenStopped;
     PylonEmu::addCamera(d);
     std::unique_ptr<ZPDevice> device(makeDevice("G6"));
     QSignalSpy removed(device.get(), &ZPDevice::removed);
@@ -265,16 +279,18 @@ void TestGrab::removedCameraBacksOff()
     QVERIFY(waitFor([&] { return frames.count() > 0; }));
 
     LogCapture log;
+    const auto calls = [] { return PylonEmu::streamStats("G6").retrieveCalls; };
     QVERIFY(PylonEmu::removeCamera("G6"));
     QVERIFY(waitFor([&] { return removed.count() == 1; }));
     // Every retrieval now fails at once; the loop waits between attempts
-    // instead of spinning (which gives thousands of lines a second). Counted
+    // instead of spinning (which makes thousands of calls a second). Counted
     // from the first failure, so a slow machine cannot make it look quiet.
-    QVERIFY(waitFor([&] { return log.count("Exception:") >= 1; }));
-    const int first = log.count("Exception:");
+    if (!logged.isEmpty())
+        QVERIFY(waitFor([&] { return log.count(logged) >= 1; }));
+    const quint64 first = calls();
     QTest::qWait(1000);
-    const int failures = log.count("Exception:") - first;
-    QVERIFY2(failures <= 40, qPrintable(QString::number(failures)));
+    const quint64 attempts = calls() - first;
+    QVERIFY2(attempts <= 40, qPrintable(QString::number(attempts)));
     QVERIFY(device->tryStopStream());
     QVERIFY(!device->grabThread()->isRunning());
 }

@@ -508,6 +508,9 @@ bool EmuGrabEngine::retrieve(unsigned timeoutMs, CGrabResultPtr &result)
 {
     result.Release();
     std::unique_lock<std::mutex> lock(m_mutex);
+    ++m_device->state().retrieveCalls;
+    if ((m_device->state().removed || !m_grabbing) && m_device->state().desc.emptyWhenStopped)
+        return false;
     if (m_device->state().removed)
         throw GenICam::RuntimeException("The camera device has been removed.", __FILE__, __LINE__);
     if (!m_grabbing)
@@ -802,6 +805,7 @@ bool parseFile(const QString &path, EmuRegistry &reg)
         c.failStart = o.value("failStart").toBool(false);
         c.failStop = o.value("failStop").toBool(false);
         c.failOpen = o.value("failOpen").toBool(false);
+        c.emptyWhenStopped = o.value("emptyWhenStopped").toBool(false);
         c.removeAtFrame = std::max(0, o.value("removeAtFrame").toInt(0));
         c.frameLimit = std::max(0, o.value("frameLimit").toInt(0));
         c.manualFrames = o.value("manualFrames").toBool(false);
@@ -927,6 +931,7 @@ StreamStats streamStats(const std::string &serial)
             s.produced = c->produced;
             s.lostAtCamera = c->lostAtCamera;
             s.retrieved = c->retrieved;
+            s.retrieveCalls = c->retrieveCalls;
         }
     return s;
 }

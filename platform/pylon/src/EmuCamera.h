@@ -25,6 +25,7 @@ struct EmuCameraState
     std::atomic<std::uint64_t> produced{0};
     std::atomic<std::uint64_t> lostAtCamera{0};
     std::atomic<std::uint64_t> retrieved{0};
+    std::atomic<std::uint64_t> retrieveCalls{0};
 };
 
 struct BufferPool

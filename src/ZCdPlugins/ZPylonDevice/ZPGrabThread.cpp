@@ -5,8 +5,10 @@
 #include "ZPLog.h"
 
 #include <QtCore/QDebug>
+#include <QtCore/QElapsedTimer>
 
 namespace {
+constexpr int kRetrieveTimeoutMs = 1000;
 // A retrieval that fails at once (a removed or closed camera) would otherwise
 // spin at full speed until the stream is stopped.
 constexpr int kBackOffMs = 100;
@@ -94,9 +96,16 @@ void ZPGrabThread::run()
     while (isThreadRunned()) {
         try {
             Pylon::CGrabResultPtr result;
-            m_device->RetrieveResult(1000, result, Pylon::TimeoutHandling_Return);
-            if (!result.IsValid())
+            QElapsedTimer waited;
+            waited.start();
+            m_device->RetrieveResult(unsigned(kRetrieveTimeoutMs), result, Pylon::TimeoutHandling_Return);
+            if (!result.IsValid()) {
+                // Nothing, long before the time-out: the camera has stopped or
+                // gone, and asking again at once would only spin.
+                if (waited.elapsed() < kRetrieveTimeoutMs / 2)
+                    backOff();
                 continue;
+            }
             if (!result->GrabSucceeded()) {
                 ZPLOG(ZP_SOURCE_GRAB) << "Grab failed:" << result->GetErrorCode()
                                       << result->GetErrorDescription().c_str() << int(result->GetTimeStamp())

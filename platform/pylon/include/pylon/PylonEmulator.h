@@ -105,6 +105,9 @@ struct CameraDescription
     // (as a camera that went away while it was stopped).
     bool failStop = false;
     bool failOpen = false;  // Open raises a RuntimeException
+    // Once removed or stopped, RetrieveResult returns at once without a
+    // result instead of raising.
+    bool emptyWhenStopped = false;
     int removeAtFrame = 0;  // the camera is removed after frame n (0 = never)
     // ExposureAuto "Once" moves ExposureTimeAbs towards the target and
     // returns to "Off" after this time, unless it never does.
@@ -131,6 +134,7 @@ struct StreamStats
     std::uint64_t produced = 0;     // frames the camera made
     std::uint64_t lostAtCamera = 0; // frames the camera lost, its pool being full
     std::uint64_t retrieved = 0;    // results handed out
+    std::uint64_t retrieveCalls = 0; // RetrieveResult calls, with or without a result
 };
 
 // Installs a transport layer (the two Basler layers are installed by default).
