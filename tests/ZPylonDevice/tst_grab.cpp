@@ -8,6 +8,7 @@
 
 #include <QtTest/QtTest>
 
+#include <atomic>
 #include <memory>
 #include <thread>
 
@@ -108,6 +109,7 @@ private Q_SLOTS:
     void removedCameraBacksOff();
     void startFailureLeavesThreadStopped();
     void stopFailureStillEndsTheGrabThread();
+    void stopFromTheFrameHandler();
     void silentCameraKeepsWaitingQuietly();
 
 private:
@@ -328,6 +330,34 @@ void TestGrab::stopFailureStillEndsTheGrabThread()
     QVERIFY(log.contains("Exception while stop stream:"));
     QVERIFY(!device->grabThread()->isRunning());
     QVERIFY(!device->grabThread()->invoker()->isRunning());
+}
+
+void TestGrab::stopFromTheFrameHandler()
+{
+    // A consumer that wants one frame stops the stream from inside the
+    // handler, on the hand-off thread; neither that nor a later start hangs.
+    Watchdog dog(60, "stopFromTheFrameHandler");
+    PylonEmu::CameraDescription d = camera("G10");
+    d.fps = 200;
+    PylonEmu::addCamera(d);
+    std::unique_ptr<ZPDevice> device(makeDevice("G10"));
+    std::atomic<int> seen{0};
+    std::atomic<bool> stopped{false};
+    ZPDevice *dev = device.get();
+    QObject::connect(dev, &ZImageSource::imageReady, dev, [&](const ZImage &) {
+        if (seen.fetch_add(1) == 0)
+            stopped = dev->tryStopStream();
+    }, Qt::DirectConnection);
+    QVERIFY(device->tryStartStream());
+    QVERIFY(waitFor([&] { return stopped.load(); }));
+    ZPGrabThread *grab = device->grabThread();
+    QVERIFY(waitFor([&] { return !grab->isRunning() && !grab->invoker()->isRunning(); }));
+    QCOMPARE(seen.load(), 1);
+
+    QVERIFY(device->tryStartStream());
+    QVERIFY(waitFor([&] { return seen.load() > 1; }));
+    QVERIFY(device->tryStopStream());
+    QVERIFY(!grab->isRunning());
 }
 
 void TestGrab::silentCameraKeepsWaitingQuietly()
