@@ -68,6 +68,7 @@ private Q_SLOTS:
     void autoExposureGivesUpAfterTwentySeconds();
     void autoExposureWithoutItemsChangesNothing();
     void openAndCloseEventsInOrder();
+    void openedWithHeartbeatAndBuffers();
     void cameraWithoutHeartbeatStaysClosed();
     void destroyedWhileStreaming();
 
@@ -211,6 +212,15 @@ void TestDevice::openAndCloseEventsInOrder()
         at = log.indexOf(QString::fromLatin1(text) + ' ' + name, at);
         QVERIFY2(at >= 0, text);
     }
+}
+
+void TestDevice::openedWithHeartbeatAndBuffers()
+{
+    PylonEmu::addCamera(camera("D9"));
+    std::unique_ptr<ZPDevice> d(makeDevice("D9"));
+    QVERIFY(d->IsOpen());
+    QCOMPARE(GenApi::CIntegerPtr(d->GetTLNodeMap().GetNode("HeartbeatTimeout"))->GetValue(), 3000);
+    QCOMPARE(d->MaxNumBuffer.GetValue(), 50);
 }
 
 void TestDevice::cameraWithoutHeartbeatStaysClosed()
