@@ -1,5 +1,5 @@
 #include "ZTestApplication.h"
-#include "tst_frames_support.h"
+#include "ItemTestSupport.h"
 
 #include <ZGIGroup.h>
 #include <ZGIMicrometer.h>
@@ -173,14 +173,14 @@ void tst_FramesDegenerate::degenerateGeometry()
     degenerate();
 
     const QRectF bounds = item->boundingRect();
-    QVERIFY2(frames::isFinite(bounds), qPrintable(QDebug::toString(bounds)));
-    QVERIFY(frames::isFinite(item->shape()));
+    QVERIFY2(itemtest::isFinite(bounds), qPrintable(QDebug::toString(bounds)));
+    QVERIFY(itemtest::isFinite(item->shape()));
     if (auto *p = dynamic_cast<QGraphicsPathItem *>(item))
-        QVERIFY(frames::isFinite(p->path()));
+        QVERIFY(itemtest::isFinite(p->path()));
     if (auto *base = dynamic_cast<IZGItemBase *>(item)) {
-        QVERIFY(frames::isFinite(base->notchPath()));
+        QVERIFY(itemtest::isFinite(base->notchPath()));
         for (const QLineF &l : base->endLines())
-            QVERIFY(frames::isFinite(QRectF(l.p1(), l.p2())));
+            QVERIFY(itemtest::isFinite(QRectF(l.p1(), l.p2())));
     }
 
     // The index no longer finds the item where only its old bounds were.
@@ -190,7 +190,7 @@ void tst_FramesDegenerate::degenerateGeometry()
             QVERIFY(!scene.items(corner).contains(item));
     }
 
-    frames::Render render(scene, QRectF(-150, -150, 500, 500));
+    itemtest::Render render(scene, QRectF(-150, -150, 500, 500));
     if (drawsNothing)
         QVERIFY(!render.inkedIn(QRectF(-150, -150, 500, 500)));
 

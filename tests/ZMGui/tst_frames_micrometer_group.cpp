@@ -1,5 +1,5 @@
 #include "ZTestApplication.h"
-#include "tst_frames_support.h"
+#include "ItemTestSupport.h"
 
 #include <ZGIGroup.h>
 #include <ZGIMicrometer.h>
@@ -17,7 +17,7 @@
 #include <QtWidgets/QGraphicsScene>
 #include <QtWidgets/QGraphicsView>
 
-using frames::grown;
+using itemtest::grown;
 
 namespace {
 
@@ -85,13 +85,13 @@ void tst_FramesMicrometerGroup::micrometer()
     scene.addItem(item);
 
     QCOMPARE(item->path(), expectedScale(*m));
-    QCOMPARE(frames::subpathCount(item->path()), 1 + int(m->edges().size()));
+    QCOMPARE(itemtest::subpathCount(item->path()), 1 + int(m->edges().size()));
     // A room of 10 around the stroked path, whether selected or not.
     const QRectF b = item->boundingRect();
-    QVERIFY(frames::covers(b, grown(item->path().boundingRect(), 10 + 1)));
-    QVERIFY(frames::covers(grown(item->path().boundingRect(), 10 + 3), b));
+    QVERIFY(itemtest::covers(b, grown(item->path().boundingRect(), 10 + 1)));
+    QVERIFY(itemtest::covers(grown(item->path().boundingRect(), 10 + 3), b));
 
-    frames::Render render(scene, QRectF(-50, -50, 350, 300));
+    itemtest::Render render(scene, QRectF(-50, -50, 350, 300));
     QVERIFY(render.near(line.pointAt(0.25), penColour));
     const QList<ZMeasurementMicrometer::Edge> edges = m->edges();
     QVERIFY(render.near(edges.first().line.p1(), penColour));
@@ -113,7 +113,7 @@ void tst_FramesMicrometerGroup::micrometerFollowsTheMeasurement()
 
     m->setNotchSize(60);
     QCOMPARE(item->path(), expectedScale(*m));
-    QVERIFY(frames::covers(item->boundingRect(), QRectF(0, -30, 200, 60)));
+    QVERIFY(itemtest::covers(item->boundingRect(), QRectF(0, -30, 200, 60)));
 
     m->setLine(QLineF(500, 500, 500, 700));
     QCOMPARE(item->path(), expectedScale(*m));
@@ -124,8 +124,8 @@ void tst_FramesMicrometerGroup::micrometerFollowsTheMeasurement()
     m->setPen(QPen(Qt::blue, 30));
     QCOMPARE(item->pen(), QPen(Qt::blue, 30));
     QCOMPARE(item->path(), path);
-    QVERIFY(frames::covers(item->boundingRect(), grown(path.boundingRect(), 15)));
-    frames::Render render(scene, QRectF(400, 400, 200, 400));
+    QVERIFY(itemtest::covers(item->boundingRect(), grown(path.boundingRect(), 15)));
+    itemtest::Render render(scene, QRectF(400, 400, 200, 400));
     // On the square cap of the middle tick, beyond the path's own room of 10.
     QVERIFY(render.near(QPointF(500 - 30 - 13, 600), QColor(Qt::blue)));
 }
@@ -155,7 +155,7 @@ void tst_FramesMicrometerGroup::groupRepaintsOnEveryGeometryChange()
     bool covered = false;
     for (const QList<QVariant> &args : std::as_const(changed))
         for (const QRectF &r : args.at(0).value<QList<QRectF>>())
-            covered = covered || frames::covers(r, QRectF(0, 0, 100, 100));
+            covered = covered || itemtest::covers(r, QRectF(0, 0, 100, 100));
     QVERIFY(covered);
 }
 
@@ -208,7 +208,7 @@ void tst_FramesMicrometerGroup::groupDragMovesEveryMemberInOneStep()
     QCOMPARE(stack->count(), 1);
     // The group item itself never moves: it follows its measurement.
     QCOMPARE(groupItem->pos(), QPointF());
-    QVERIFY(frames::covers(groupItem->boundingRect(), QRectF(80, 50, 250, 120)));
+    QVERIFY(itemtest::covers(groupItem->boundingRect(), QRectF(80, 50, 250, 120)));
 
     stack->undo();
     QCOMPARE(rect->rect(), QRectF(50, 50, 100, 60));

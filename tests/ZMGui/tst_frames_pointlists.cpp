@@ -1,5 +1,5 @@
 #include "ZTestApplication.h"
-#include "tst_frames_support.h"
+#include "ItemTestSupport.h"
 
 #include <ZGIPolygon.h>
 #include <ZGIPolyline.h>
@@ -14,8 +14,8 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QGraphicsScene>
 
-using frames::grown;
-using frames::subpathCount;
+using itemtest::grown;
+using itemtest::subpathCount;
 
 namespace {
 
@@ -146,10 +146,10 @@ void tst_FramesPointLists::polylines()
         QCOMPARE(item->boundingRect(), grown(points.boundingRect(), 20 + h));
     } else {
         // A pen wider than the room still lies inside the bounds.
-        QVERIFY(frames::covers(item->boundingRect(), grown(points.boundingRect(), penWidth / 2 + h)));
+        QVERIFY(itemtest::covers(item->boundingRect(), grown(points.boundingRect(), penWidth / 2 + h)));
     }
 
-    frames::Render render(scene, QRectF(-100, -100, 400, 400));
+    itemtest::Render render(scene, QRectF(-100, -100, 400, 400));
     // Beside the middle of every segment, on the pen but off the centre line
     // that a selected item shows.
     for (qsizetype i = 0; i + 1 < n; ++i) {
@@ -208,7 +208,7 @@ void tst_FramesPointLists::polylinesFollowTheMeasurement()
         n->setNotchSize(30);
         QCOMPARE(item->path(), chain);
         QVERIFY(base->notchPath() != notches);
-        QVERIFY(frames::covers(item->boundingRect(), base->notchPath().boundingRect()));
+        QVERIFY(itemtest::covers(item->boundingRect(), base->notchPath().boundingRect()));
         n->setBeginNotch(ZM::NoNotch);
         n->setEndNotch(ZM::NoNotch);
         QVERIFY(base->notchPath().isEmpty());
@@ -259,11 +259,11 @@ void tst_FramesPointLists::polygonHits()
     QCOMPARE(item->contains(probe), hit);
     QCOMPARE(scene.items(probe).contains(item), hit);
 
-    frames::Render render(scene, QRectF(0, 0, 300, 300));
+    itemtest::Render render(scene, QRectF(0, 0, 300, 300));
     QCOMPARE(render.near(probe, fillColour), filled);
     // The polygon is closed: the edge from the last point to the first is drawn.
     QVERIFY(render.near(QLineF(points.last(), points.first()).pointAt(0.5), penColour));
-    QVERIFY(frames::covers(item->boundingRect(), grown(points.boundingRect(), 5)));
+    QVERIFY(itemtest::covers(item->boundingRect(), grown(points.boundingRect(), 5)));
 }
 
 // After a change of the polygon the hit test uses the new area.
@@ -288,8 +288,8 @@ void tst_FramesPointLists::polygonFollowsTheMeasurement()
 
     m->setPen(QPen(Qt::blue, 80));
     QCOMPARE(item->pen(), QPen(Qt::blue, 80));
-    QVERIFY(frames::covers(item->boundingRect(), grown(m->polygon().boundingRect(), 40)));
-    frames::Render render(scene, QRectF(400, 500, 400, 400));
+    QVERIFY(itemtest::covers(item->boundingRect(), grown(m->polygon().boundingRect(), 40)));
+    itemtest::Render render(scene, QRectF(400, 500, 400, 400));
     // Beside the top edge, far out on the wide pen.
     QVERIFY(render.near(QPointF(600, 600 - 36), QColor(Qt::blue)));
     m->setBrush(QBrush(Qt::yellow));

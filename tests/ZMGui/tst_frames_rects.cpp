@@ -1,5 +1,5 @@
 #include "ZTestApplication.h"
-#include "tst_frames_support.h"
+#include "ItemTestSupport.h"
 
 #include <ZGIRect.h>
 #include <ZGIRectWithoutRotation.h>
@@ -13,7 +13,7 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QGraphicsScene>
 
-using frames::grown;
+using itemtest::grown;
 
 namespace {
 
@@ -110,7 +110,7 @@ void tst_FramesRects::rectItems()
     QVERIFY(item->shape().contains(p.inside));
     QVERIFY(!item->shape().contains(p.outside));
 
-    frames::Render render(scene, QRectF(-100, -100, 400, 400));
+    itemtest::Render render(scene, QRectF(-100, -100, 400, 400));
     QVERIFY(render.near(item->mapToScene(p.edge), penColour));
     QVERIFY(render.near(item->mapToScene(p.inside), fillColour));
     QVERIFY(!render.inked(item->mapToScene(p.outside)));
@@ -161,7 +161,7 @@ void tst_FramesRects::rectItemsFollowTheMeasurement()
     // Turned by a quarter about its centre, the square covers the same place.
     QVERIFY(scene.items(QPointF(450, 350)).contains(item));
 
-    frames::Render render(scene, QRectF(300, 200, 300, 300));
+    itemtest::Render render(scene, QRectF(300, 200, 300, 300));
     QVERIFY(render.near(QPointF(450, 350), QColor(Qt::yellow)));
     QVERIFY(render.near(item->mapToScene(QPointF(450, 300)), QColor(Qt::blue)));
 }
@@ -208,11 +208,11 @@ void tst_FramesRects::arrowPaint()
     QCOMPARE(item->cacheMode(), QGraphicsItem::NoCache);
     // The bounds cover the line, and with the pen where it is painted.
     if (line.length() > 0)
-        QVERIFY(frames::covers(item->boundingRect(), QRectF(line.p1(), line.p2())));
+        QVERIFY(itemtest::covers(item->boundingRect(), QRectF(line.p1(), line.p2())));
     if (arrowDrawn)
-        QVERIFY(frames::covers(item->boundingRect(), QRectF(line.p1(), line.p2()).adjusted(-1, -1, 1, 1)));
+        QVERIFY(itemtest::covers(item->boundingRect(), QRectF(line.p1(), line.p2()).adjusted(-1, -1, 1, 1)));
 
-    frames::Render render(scene, QRectF(-50, -50, 300, 300));
+    itemtest::Render render(scene, QRectF(-50, -50, 300, 300));
     QVERIFY(render.near(QPointF(50, 20), fillColour));
     QCOMPARE(render.near(QPointF(50, 0), penColour), !noPen);
 

@@ -1,5 +1,5 @@
 #include "ZTestApplication.h"
-#include "tst_shapes_support.h"
+#include "ItemTestSupport.h"
 
 #include <ZGIAngle.h>
 #include <ZGIAngle4P.h>
@@ -33,7 +33,7 @@
 #include <functional>
 #include <limits>
 
-using namespace shapes;
+using namespace itemtest;
 
 namespace {
 

@@ -1,5 +1,5 @@
 #include "ZTestApplication.h"
-#include "tst_shapes_support.h"
+#include "ItemTestSupport.h"
 
 #include <ZGIParallel.h>
 
@@ -8,7 +8,7 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QGraphicsScene>
 
-using namespace shapes;
+using namespace itemtest;
 
 namespace {
 

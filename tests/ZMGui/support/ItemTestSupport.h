@@ -1,7 +1,8 @@
 #pragma once
 
-// Helpers of the shape item tests: scene rendering with pixel probes, a paint
-// device that records what an item draws, and path checks.
+// Helpers of the measurement item tests: the scene rendered into an image
+// with pixel probes, a paint device that records what an item draws, and
+// finiteness and path checks.
 
 #include <QtCore/QList>
 #include <QtCore/QRectF>
@@ -16,8 +17,9 @@
 
 #include <climits>
 #include <cmath>
+#include <cstdlib>
 
-namespace shapes {
+namespace itemtest {
 
 inline QRectF grown(const QRectF &r, double by)
 {
@@ -84,6 +86,14 @@ public:
     {
         const QColor c = at(scenePoint);
         return c.isValid() && c != QColor(Qt::white);
+    }
+
+    // Whether the pixel at the point has about the given colour.
+    bool near(const QPointF &scenePoint, const QColor &colour) const
+    {
+        const QColor c = at(scenePoint);
+        return c.isValid() && std::abs(c.red() - colour.red()) < 40
+            && std::abs(c.green() - colour.green()) < 40 && std::abs(c.blue() - colour.blue()) < 40;
     }
 
     // Whether any pixel of the scene rectangle differs from white.
@@ -223,4 +233,4 @@ private:
     Engine *m_engine;
 };
 
-} // namespace shapes
+} // namespace itemtest
