@@ -1,5 +1,5 @@
 #include "ZTestApplication.h"
-#include "tst_shapes_support.h"
+#include "ItemTestSupport.h"
 
 #include <ZGICircle2p2.h>
 #include <ZGIRing.h>
@@ -12,10 +12,11 @@
 #include <ZMeasurementCircle3p2.h>
 #include <ZMeasurementCircleInside2p.h>
 
+#include <QtGui/QPainter>
 #include <QtTest/QTest>
 #include <QtWidgets/QGraphicsScene>
 
-using namespace shapes;
+using namespace itemtest;
 
 namespace {
 
@@ -86,6 +87,8 @@ private slots:
     void ring_data();
     void ring();
     void ringFollowsCircles();
+    void ringPaintsAsClippedEllipse_data();
+    void ringPaintsAsClippedEllipse();
     void modelSelectionPushesNothing_data();
     void modelSelectionPushesNothing();
 };
@@ -277,6 +280,107 @@ void tst_ShapesCircles::modelSelectionPushesNothing()
     QCOMPARE(pushes(), 1);
     QVERIFY(m->isSelected());
     QVERIFY(m->circle1()->isSelected());
+}
+
+void tst_ShapesCircles::ringPaintsAsClippedEllipse_data()
+{
+    QTest::addColumn<double>("r1");
+    QTest::addColumn<double>("r2");
+    QTest::addColumn<QPointF>("secondCentre");
+    QTest::addColumn<QPen>("pen");
+    // Whether the smaller circle's area lies inside the larger one's, both
+    // with solid outlines, so that the ring is cut along plain circles.
+    QTest::addColumn<bool>("nested");
+
+    const QPointF centre(100, 100);
+    QTest::newRow("first larger") << 80.0 << 40.0 << centre << QPen(Qt::blue, 2) << true;
+    QTest::newRow("second larger, off the grid") << 37.3 << 81.6 << centre << QPen(Qt::blue, 1.5) << true;
+    QTest::newRow("wide pen") << 80.0 << 40.0 << centre << QPen(Qt::blue, 12) << true;
+    // Dashed outlines leave gaps in the circles' shapes: cut by the general path.
+    QTest::newRow("dashed, flat caps") << 80.0 << 40.0 << centre
+                                       << QPen(Qt::blue, 6, Qt::DashLine, Qt::FlatCap) << false;
+    QTest::newRow("thin band") << 80.0 << 79.0 << centre << QPen(Qt::blue, 2) << true;
+    QTest::newRow("dashed, square caps") << 80.0 << 40.0 << centre
+                                         << QPen(Qt::blue, 6, Qt::DashLine, Qt::SquareCap) << false;
+    QTest::newRow("no pen") << 80.0 << 40.0 << centre << QPen(Qt::NoPen) << true;
+    QTest::newRow("smaller circle off centre") << 80.0 << 30.0 << QPointF(130, 90) << QPen(Qt::blue, 2) << true;
+    // The smaller circle's area reaches the larger one's edge or past it.
+    QTest::newRow("touching circles") << 80.0 << 40.0 << QPointF(141, 100) << QPen(Qt::blue, 2) << false;
+    QTest::newRow("crossing circles") << 60.0 << 40.0 << QPointF(150, 100) << QPen(Qt::blue, 2) << false;
+    QTest::newRow("equal circles") << 60.0 << 60.0 << centre << QPen(Qt::blue, 2) << false;
+}
+
+// The ring fills the larger circle's area outside the smaller one's, as an
+// ellipse clipped to the difference of the two circle items' shapes would.
+void tst_ShapesCircles::ringPaintsAsClippedEllipse()
+{
+    QFETCH(double, r1);
+    QFETCH(double, r2);
+    QFETCH(QPointF, secondCentre);
+    QFETCH(QPen, pen);
+    QFETCH(bool, nested);
+
+    const auto m = makeRing(r1, r2);
+    m->setPen(pen);
+    m->circle2()->setCircle(secondCentre, r2);
+    ZGIRing item(m);
+
+    QList<QGraphicsEllipseItem *> circles;
+    for (QGraphicsItem *child : item.childItems())
+        circles.append(qgraphicsitem_cast<QGraphicsEllipseItem *>(child));
+    QCOMPARE(circles.size(), 2);
+    QGraphicsEllipseItem *larger = r1 > r2 ? circles[0] : circles[1];
+    QGraphicsEllipseItem *smaller = r1 > r2 ? circles[1] : circles[0];
+    QCOMPARE(larger->rect().width() / 2, qMax(r1, r2));
+    const QPainterPath clip = larger->mapToParent(larger->shape()).subtracted(smaller->mapToParent(smaller->shape()));
+
+    const auto blank = [] {
+        QImage image(220, 220, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        return image;
+    };
+    QImage expected = blank();
+    {
+        QPainter painter(&expected);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(m->pen());
+        painter.setBrush(m->brush());
+        painter.setClipPath(clip);
+        painter.drawEllipse(r1 > r2 ? m->circle1()->rect() : m->circle2()->rect());
+    }
+    QImage got = blank();
+    {
+        QPainter painter(&got);
+        QStyleOptionGraphicsItem option;
+        option.exposedRect = item.boundingRect();
+        item.paint(&painter, &option, nullptr);
+    }
+
+    // Nested circles are cut along their exact outlines rather than the
+    // stroker's approximation of them: alike but for a little antialiasing
+    // along the two edges. Other circles are cut exactly as before.
+    int differing = 0;
+    int worst = 0;
+    for (int y = 0; y < got.height(); ++y) {
+        for (int x = 0; x < got.width(); ++x) {
+            const QColor a = got.pixelColor(x, y);
+            const QColor b = expected.pixelColor(x, y);
+            const int d = qMax(qMax(qAbs(a.red() - b.red()), qAbs(a.green() - b.green())),
+                               qAbs(a.blue() - b.blue()));
+            worst = qMax(worst, d);
+            differing += d > 8 ? 1 : 0;
+        }
+    }
+    const QString report = QStringLiteral("%1 pixels differ, by %2 at most").arg(differing).arg(worst);
+    if (nested) {
+        const double edges = 2 * M_PI * (r1 + r2 + pen.widthF() + 2);
+        QVERIFY2(worst <= 40 && differing <= edges, qPrintable(report));
+        // The band itself is filled alike.
+        const QPointF band(100 + qMax(r1, r2) - pen.widthF() - 3, 100);
+        QCOMPARE(got.pixelColor(band.toPoint()), expected.pixelColor(band.toPoint()));
+    } else {
+        QVERIFY2(differing == 0, qPrintable(report));
+    }
 }
 
 ZS_TEST_MAIN(tst_ShapesCircles)

@@ -1,14 +1,15 @@
 #include "ZTestApplication.h"
-#include "tst_shapes_support.h"
+#include "ItemTestSupport.h"
 
 #include <ZGIPoint.h>
 
 #include <ZMeasurementPoint.h>
 
+#include <QtGui/QPainter>
 #include <QtTest/QTest>
 #include <QtWidgets/QGraphicsScene>
 
-using namespace shapes;
+using namespace itemtest;
 
 class tst_ShapesPoint : public QObject
 {
@@ -20,6 +21,8 @@ private slots:
     void marker_data();
     void marker();
     void followsPointAndStyle();
+    void markerPaintsAsTwoBars_data();
+    void markerPaintsAsTwoBars();
 };
 
 void tst_ShapesPoint::marker_data()
@@ -105,6 +108,53 @@ void tst_ShapesPoint::followsPointAndStyle()
 
     const Render render(scene, QRectF(400, 300, 200, 200));
     QVERIFY(render.hasColourNear(QPointF(500, 400), Qt::blue, 0));
+}
+
+void tst_ShapesPoint::markerPaintsAsTwoBars_data()
+{
+    QTest::addColumn<QPointF>("point");
+    QTest::addColumn<QPen>("pen");
+
+    QTest::newRow("thin") << QPointF(20, 20) << QPen(Qt::black, 1);
+    QTest::newRow("off the pixel grid") << QPointF(20.3, 19.6) << QPen(Qt::black, 1.5);
+    QTest::newRow("wide, mitred") << QPointF(30, 30) << QPen(Qt::black, 6, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
+    QTest::newRow("wide, round") << QPointF(30, 30) << QPen(Qt::black, 6, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin);
+    QTest::newRow("dashed") << QPointF(25.5, 25.5) << QPen(Qt::black, 1, Qt::DashLine);
+}
+
+// The marker is traced as one outline; it paints exactly the pixels of the
+// union of its two bars.
+void tst_ShapesPoint::markerPaintsAsTwoBars()
+{
+    QFETCH(QPointF, point);
+    QFETCH(QPen, pen);
+
+    auto m = QSharedPointer<ZMeasurementPoint>::create();
+    m->setPoint(point);
+    ZGIPoint item(m);
+
+    QRectF horizontal(0, 0, 10, 2.5);
+    QRectF vertical(0, 0, 2.5, 10);
+    horizontal.moveCenter(point);
+    vertical.moveCenter(point);
+    QPainterPath h;
+    h.addRect(horizontal);
+    QPainterPath v;
+    v.addRect(vertical);
+    const QPainterPath bars = h.united(v);
+
+    const auto paint = [&pen](const QPainterPath &path) {
+        QImage image(60, 60, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(pen);
+        painter.setBrush(QColor(Qt::red));
+        painter.drawPath(path);
+        return image;
+    };
+    QCOMPARE(item.path().boundingRect(), bars.boundingRect());
+    QCOMPARE(paint(item.path()), paint(bars));
 }
 
 ZS_TEST_MAIN(tst_ShapesPoint)

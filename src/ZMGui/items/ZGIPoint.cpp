@@ -4,19 +4,29 @@
 
 namespace {
 
-// The cross marker: a 10 by 2.5 bar and a 2.5 by 10 bar, both centred on the
-// point, in item units.
+// The cross marker: the outline of a 10 by 2.5 bar and a 2.5 by 10 bar, both
+// centred on the point, in item units. Traced directly rather than as the
+// union of the two bars: the same area without a boolean path operation on
+// every move.
 QPainterPath crossMarker(const QPointF &point)
 {
-    QRectF horizontal(0, 0, 10, 2.5);
-    QRectF vertical(0, 0, 2.5, 10);
-    horizontal.moveCenter(point);
-    vertical.moveCenter(point);
-    QPainterPath h;
-    h.addRect(horizontal);
-    QPainterPath v;
-    v.addRect(vertical);
-    return h.united(v);
+    constexpr double arm = 5.0;
+    constexpr double half = 1.25;
+    const double x = point.x();
+    const double y = point.y();
+    // From the left end round clockwise, as the union of the bars runs, so
+    // that dashes fall where they did.
+    const QPointF outline[] = {
+        {x - arm, y - half}, {x - half, y - half}, {x - half, y - arm}, {x + half, y - arm},
+        {x + half, y - half}, {x + arm, y - half}, {x + arm, y + half}, {x + half, y + half},
+        {x + half, y + arm}, {x - half, y + arm}, {x - half, y + half}, {x - arm, y + half},
+    };
+    QPainterPath marker;
+    marker.moveTo(outline[0]);
+    for (size_t i = 1; i < sizeof(outline) / sizeof(outline[0]); ++i)
+        marker.lineTo(outline[i]);
+    marker.closeSubpath();
+    return marker;
 }
 
 } // namespace

@@ -6,6 +6,10 @@
 
 #include <ZMeasurementCircle.h>
 
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
 class ZGIRingPrivate
 {
 public:
@@ -20,6 +24,38 @@ public:
     // The rectangle of the larger circle, filled inside the ring path.
     QRectF fillRect;
 };
+
+namespace {
+
+// Dash ends with square or round caps poke out of the band a round stroke
+// covers; they are left to the general path.
+bool plainStroke(const QPen &pen)
+{
+    return pen.style() == Qt::NoPen || pen.style() == Qt::SolidLine || pen.capStyle() == Qt::FlatCap;
+}
+
+// The area a circle item's shape covers: its circle widened by half its pen
+// (the shape strokes the outline and adds the inside). Empty when the item
+// is not a plain, untransformed circle, whose area would need the general
+// path operations.
+std::optional<QRectF> circleArea(const ZGIEllipse *circle)
+{
+    const QRectF r = circle->rect();
+    if (!ZGIShapeGeometry::isFinite(r) || !qFuzzyCompare(r.width() + 1, r.height() + 1)
+        || circle->spanAngle() % (360 * 16) != 0 || !circle->transform().isIdentity()
+        || circle->rotation() != 0 || circle->scale() != 1 || !circle->pos().isNull())
+        return std::nullopt;
+    // A dashed outline leaves gaps in the shape's stroke.
+    const QPen pen = circle->pen();
+    if (pen.style() != Qt::NoPen && pen.style() != Qt::SolidLine)
+        return std::nullopt;
+    const double reach = pen.style() == Qt::NoPen ? 0.0 : std::max(0.0, pen.widthF()) / 2;
+    if (!std::isfinite(reach))
+        return std::nullopt;
+    return ZGIShapeGeometry::grown(r, reach);
+}
+
+} // namespace
 
 ZGIRing::ZGIRing(QSharedPointer<ZMeasurementRing> measurement)
     : ZGItemBase<ZMeasurementRing, IPH_QGraphicsItemGroup>(measurement)
@@ -121,13 +157,30 @@ void ZGIRing::updateRing()
 
     const double r1 = m->circle1()->radius().value();
     const double r2 = m->circle2()->radius().value();
-    if (r1 > r2) {
-        d->ringPath = s1.subtracted(s2);
-        d->fillRect = m->circle1()->rect();
-    } else {
-        d->ringPath = s2.subtracted(s1);
-        d->fillRect = m->circle2()->rect();
+    const bool firstLarger = r1 > r2;
+    const ZGIEllipse *larger = firstLarger ? d->first : d->second;
+    const ZGIEllipse *smaller = firstLarger ? d->second : d->first;
+    d->fillRect = ZGIShapeGeometry::finiteRect((firstLarger ? m->circle1() : m->circle2())->rect());
+
+    // Nested circles, the common case, need no path operation: the larger
+    // circle's area minus the smaller one's is the larger area with the
+    // smaller one as a hole. Elsewhere (crossing or touching circles, a pen
+    // reaching past the larger area) the general difference is taken.
+    bool nested = false;
+    const std::optional<QRectF> outer = circleArea(larger);
+    const std::optional<QRectF> hole = circleArea(smaller);
+    if (outer && hole && plainStroke(m->pen())) {
+        const double centres = QLineF(outer->center(), hole->center()).length();
+        if (centres + hole->width() / 2 < outer->width() / 2) {
+            nested = true;
+            QPainterPath ring;
+            ring.setFillRule(Qt::OddEvenFill);
+            ring.addEllipse(*outer);
+            ring.addEllipse(*hole);
+            d->ringPath = ring;
+        }
     }
-    d->fillRect = ZGIShapeGeometry::finiteRect(d->fillRect);
+    if (!nested)
+        d->ringPath = firstLarger ? s1.subtracted(s2) : s2.subtracted(s1);
     refreshBoundingRect();
 }
