@@ -153,7 +153,9 @@ void tst_ShapesPoint::markerPaintsAsTwoBars()
         painter.drawPath(path);
         return image;
     };
-    QCOMPARE(item.path().boundingRect(), bars.boundingRect());
+    // The same outline, point for point, from the same start, so dashes
+    // fall alike.
+    QCOMPARE(item.path(), bars);
     QCOMPARE(paint(item.path()), paint(bars));
 }
 

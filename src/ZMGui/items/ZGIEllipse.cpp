@@ -4,19 +4,8 @@
 
 #include <cmath>
 
-namespace {
-
-QPointF finitePoint(const QPointF &p)
-{
-    return ZGIShapeGeometry::isFinite(p) ? p : QPointF();
-}
-
-double rotationFor(double angle)
-{
-    return std::isfinite(angle) ? -angle : 0.0;
-}
-
-} // namespace
+using ZGIShapeGeometry::finitePoint;
+using ZGIShapeGeometry::rotationFor;
 
 ZGIEllipse::ZGIEllipse(QSharedPointer<ZMeasurementEllipse> measurement)
     : ZGItemBase<ZMeasurementEllipse, IPH_QGraphicsEllipseItem>(measurement)

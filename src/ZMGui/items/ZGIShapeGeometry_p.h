@@ -1,7 +1,8 @@
 #pragma once
 
-// Small geometry guards shared by the shape items (angles, arc, ellipses,
-// circle pairs, ring, parallel, point). Not part of the library's interface.
+// Small geometry guards shared by the shape and frame items (angles, arc,
+// ellipses, circle pairs, ring, parallel, point, rectangles). Not part of
+// the library's interface.
 
 #include <QtCore/QLineF>
 #include <QtCore/QPointF>
@@ -29,6 +30,19 @@ inline bool isFinite(const QRectF &r)
 {
     return std::isfinite(r.x()) && std::isfinite(r.y()) && std::isfinite(r.width())
         && std::isfinite(r.height());
+}
+
+// A point that is not finite is taken as the origin.
+inline QPointF finitePoint(const QPointF &p)
+{
+    return isFinite(p) ? p : QPointF();
+}
+
+// A rectangle-based item is turned by the negated measurement angle; an angle
+// that is not finite leaves it unturned.
+inline double rotationFor(double angle)
+{
+    return std::isfinite(angle) ? -angle : 0.0;
 }
 
 // Bounds handed to the scene index must be finite: a NaN rectangle would
