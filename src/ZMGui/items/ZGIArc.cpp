@@ -78,8 +78,8 @@ void ZGIArc::updateArc()
 
     const QPointF origin = m->transformOriginPoint();
     const double angle = m->angle();
-    setTransformOriginPoint(isFinite(origin) ? origin : QPointF());
-    setRotation(std::isfinite(angle) ? -angle : 0.0);
+    setTransformOriginPoint(finitePoint(origin));
+    setRotation(rotationFor(angle));
     setPen(m->pen());
     refreshBoundingRect();
     update();
