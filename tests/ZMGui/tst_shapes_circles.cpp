@@ -296,6 +296,9 @@ void tst_ShapesCircles::ringPaintsAsClippedEllipse_data()
     QTest::newRow("first larger") << 80.0 << 40.0 << centre << QPen(Qt::blue, 2) << true;
     QTest::newRow("second larger, off the grid") << 37.3 << 81.6 << centre << QPen(Qt::blue, 1.5) << true;
     QTest::newRow("wide pen") << 80.0 << 40.0 << centre << QPen(Qt::blue, 12) << true;
+    QTest::newRow("wide pen, mitred") << 80.0 << 40.0 << centre
+                                      << QPen(Qt::blue, 12, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin) << true;
+    QTest::newRow("hairline") << 80.0 << 40.0 << centre << QPen(Qt::blue, 0) << true;
     // Dashed outlines leave gaps in the circles' shapes: cut by the general path.
     QTest::newRow("dashed, flat caps") << 80.0 << 40.0 << centre
                                        << QPen(Qt::blue, 6, Qt::DashLine, Qt::FlatCap) << false;
