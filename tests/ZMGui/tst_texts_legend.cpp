@@ -97,6 +97,7 @@ private Q_SLOTS:
     void arrowTargets_data();
     void arrowTargets();
     void turnedShape();
+    void turnedShapeFollowedAfterEachChange();
     void hugeShapesKeepTheArrow();
     void heavyOperationClearsTheArrow();
     void parentItemDeletedFirst_data();
@@ -308,6 +309,52 @@ void tst_TextsLegend::turnedShape()
     QVERIFY(line.length() > 0);
     QVERIFY(qAbs(line.p2().x() - 212) < 0.5);
     QCOMPARE(line.p1().x(), 240.0);
+}
+
+void tst_TextsLegend::turnedShapeFollowedAfterEachChange()
+{
+    // The same upright bar; then the legend's pen, the bar's outline and its
+    // turn change one at a time, and each redraw follows the change.
+    QGraphicsScene scene(QRectF(0, 0, 800, 600));
+    auto shape = QSharedPointer<ZMeasurementSegment>::create();
+    auto *stub = new StubShape;
+    QPainterPath path;
+    path.addRect(QRectF(100, 100, 200, 20));
+    stub->setPath(path);
+    stub->setPen(QPen(Qt::black, 2));
+    stub->setTransformOriginPoint(200, 110);
+    stub->setRotation(90);
+    scene.addItem(stub);
+
+    auto legend = QSharedPointer<ZMeasurementLegendBase>::create();
+    legend->setParent(qSharedPointerCast<ZMeasurement>(shape));
+    legend->setPen(QPen(Qt::black, 2));
+    legend->setRect(QRectF(240, 100, 80, 30));
+    auto *item = new ZGILegend(legend, stub);
+    scene.addItem(item);
+    auto *frame = texts::frameOf<ZGIRectWithoutRotationWithArrow>(item);
+    QVERIFY(qAbs(frame->arrowLine().p2().x() - 212) < 0.5);
+
+    // A wider legend pen widens the outline the arrow stops at.
+    legend->setPen(QPen(Qt::black, 6));
+    QVERIFY2(qAbs(frame->arrowLine().p2().x() - 214) < 0.5, qPrintable(QString::number(frame->arrowLine().p2().x())));
+
+    // A thicker bar (15 on each side of its axis), redrawn on a pen change of
+    // the shape's measurement.
+    QPainterPath thicker;
+    thicker.addRect(QRectF(100, 95, 200, 30));
+    stub->setPath(thicker);
+    shape->setPen(QPen(Qt::green, 1));
+    QVERIFY2(qAbs(frame->arrowLine().p2().x() - 219) < 0.5, qPrintable(QString::number(frame->arrowLine().p2().x())));
+
+    // Turned back flat, the bar runs under the box: no arrow.
+    stub->setRotation(0);
+    legend->setRect(QRectF(240, 100, 80, 30).translated(0.5, 0));
+    QVERIFY(frame->arrowLine().isNull());
+    // Moved above the flat bar, the arrow points down to it.
+    legend->setRect(QRectF(240, 20, 80, 30));
+    QVERIFY(frame->arrowLine().length() > 0);
+    QVERIFY2(qAbs(frame->arrowLine().p2().y() - (95 - 1 - 3)) < 0.5, qPrintable(QString::number(frame->arrowLine().p2().y())));
 }
 
 void tst_TextsLegend::hugeShapesKeepTheArrow()

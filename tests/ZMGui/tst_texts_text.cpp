@@ -91,6 +91,8 @@ private Q_SLOTS:
     void deselectionWhileEditingEndsTheEdit();
     void textWiderThanItsRectangleIsBoundedAndPainted();
     void geometryFollowsTheMeasurement();
+    void changedTextPaintsLikeANewItem_data();
+    void changedTextPaintsLikeANewItem();
     void textSetElsewhereIsShown();
     void deletedWhileEditing();
     void editedThroughAView();
@@ -421,6 +423,53 @@ void tst_TextsText::geometryFollowsTheMeasurement()
     m->setZIndex(7);
     QCOMPARE(item->zValue(), 7.0);
     QCOMPARE(text->zValue(), 0.6);
+}
+
+void tst_TextsText::changedTextPaintsLikeANewItem_data()
+{
+    QTest::addColumn<int>("change");
+    QTest::newRow("text set elsewhere") << 0;
+    QTest::newRow("typed") << 1;
+    QTest::newRow("font") << 2;
+    QTest::newRow("moved and widened") << 3;
+}
+
+// The text keeps what it laid out and shaped between paints; after a change
+// it paints exactly what an item made for the changed measurement paints.
+void tst_TextsText::changedTextPaintsLikeANewItem()
+{
+    QFETCH(int, change);
+    QGraphicsScene *scene = newScene();
+    auto m = textMeasurement(QStringLiteral("first line\nsecond"), QRectF(100, 100, 120, 50));
+    auto *item = new ZGIText(m);
+    scene->addItem(item);
+    const QImage before = texts::render(*scene, scene->sceneRect());
+
+    switch (change) {
+    case 0:
+        m->setText(QStringLiteral("other words\nthird line here"));
+        break;
+    case 1:
+        item->beginEdit();
+        texts::typeKey(*scene, Qt::Key_End);
+        texts::typeText(*scene, QStringLiteral(" typed"));
+        scene->setFocusItem(nullptr);
+        QVERIFY(texts::textOf(item)->textInteractionFlags() == Qt::NoTextInteraction);
+        break;
+    case 2:
+        m->setFont(testFont(22));
+        break;
+    case 3:
+        m->setRect(QRectF(60, 180, 300, 80));
+        break;
+    }
+    const QImage changed = texts::render(*scene, scene->sceneRect());
+    QVERIFY(changed != before);
+
+    QGraphicsScene fresh(scene->sceneRect());
+    texts::activate(fresh);
+    fresh.addItem(new ZGIText(m));
+    QCOMPARE(changed, texts::render(fresh, fresh.sceneRect()));
 }
 
 void tst_TextsText::textSetElsewhereIsShown()

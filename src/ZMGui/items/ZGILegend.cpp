@@ -51,6 +51,26 @@ bool finiteLine(const QLineF &l)
     return std::isfinite(l.x1()) && std::isfinite(l.y1()) && std::isfinite(l.x2()) && std::isfinite(l.y2());
 }
 
+// Exact equality (QPainterPath's own operator== is fuzzy).
+bool samePath(const QPainterPath &a, const QPainterPath &b)
+{
+    if (a.elementCount() != b.elementCount() || a.fillRule() != b.fillRule())
+        return false;
+    for (int i = 0, n = a.elementCount(); i < n; ++i) {
+        const QPainterPath::Element ea = a.elementAt(i);
+        const QPainterPath::Element eb = b.elementAt(i);
+        if (ea.type != eb.type || ea.x != eb.x || ea.y != eb.y)
+            return false;
+    }
+    return true;
+}
+
+bool sameStroke(const QPen &a, const QPen &b)
+{
+    return a.joinStyle() == b.joinStyle() && a.capStyle() == b.capStyle() && a.dashOffset() == b.dashOffset()
+        && a.dashPattern() == b.dashPattern() && a.miterLimit() == b.miterLimit() && a.widthF() == b.widthF();
+}
+
 } // namespace
 
 class ZGILegendPrivate
@@ -107,6 +127,21 @@ public:
     ZConnection<QMetaObject::Connection> displayConnection1;
     ZConnection<QMetaObject::Connection> displayConnection2;
     ZConnection<QMetaObject::Connection> visibleConnection;
+
+    // What the arrow reads of the shape, kept while the shape, its turn and
+    // the legend's pen stay the same: moving only the legend, or a second
+    // redraw for one change, builds none of it again.
+    struct ShapeGeometry
+    {
+        QPainterPath shape;
+        QTransform transform;
+        QPen pen;
+        QPolygonF polygon;
+        bool haveSubpaths = false;
+        QList<QPolygonF> widenedSubpaths;
+    };
+    ShapeGeometry shapeGeometry;
+    bool shapeGeometryValid = false;
 
     QGraphicsItem *parentItem = nullptr;
     QSharedPointer<const bool> parentAlive;
@@ -239,15 +274,6 @@ void ZGILegend::redrawArrow()
         return;
 
     const QPen pen = legend->pen();
-    QPainterPathStroker stroker;
-    stroker.setJoinStyle(pen.joinStyle());
-    stroker.setCapStyle(pen.capStyle());
-    stroker.setDashOffset(pen.dashOffset());
-    stroker.setDashPattern(pen.dashPattern());
-    stroker.setMiterLimit(pen.miterLimit());
-    stroker.setWidth(pen.widthF());
-    QPainterPath widenedShape = parentShape;
-    widenedShape.addPath(stroker.createStroke(parentShape));
 
     ZRotateAngle legendRotation;
     legendRotation.setAngle(rotation(), transformOriginPoint());
@@ -263,7 +289,17 @@ void ZGILegend::redrawArrow()
     QTransform parentTransform;
     parentRotation.transform(&parentTransform);
 
-    const QPolygonF parentPolygon = parentShape.toFillPolygon(parentTransform);
+    ZGILegendPrivate::ShapeGeometry &geometry = d->shapeGeometry;
+    if (!d->shapeGeometryValid || geometry.transform != parentTransform || !sameStroke(geometry.pen, pen)
+        || !samePath(geometry.shape, parentShape)) {
+        geometry = ZGILegendPrivate::ShapeGeometry();
+        geometry.shape = parentShape;
+        geometry.transform = parentTransform;
+        geometry.pen = pen;
+        geometry.polygon = parentShape.toFillPolygon(parentTransform);
+        d->shapeGeometryValid = true;
+    }
+    const QPolygonF &parentPolygon = geometry.polygon;
     const QPolygonF textArea(textPolygon.boundingRect().adjusted(-20, -20, 20, 20));
     if (!parentPolygon.intersected(textArea).isEmpty()) {
         clearArrow();
@@ -284,8 +320,22 @@ void ZGILegend::redrawArrow()
     if (!anchor.isEmpty()) {
         candidates << MathUtils::findArrowLine(textPolygon, anchor);
     } else {
-        const QList<QPolygonF> subpaths = widenedShape.toSubpathPolygons(parentTransform);
-        for (const QPolygonF &subpath : subpaths) {
+        if (!geometry.haveSubpaths) {
+            // The shape widened by the legend's pen: the arrow stops at the
+            // outside of the shape's outline.
+            QPainterPathStroker stroker;
+            stroker.setJoinStyle(pen.joinStyle());
+            stroker.setCapStyle(pen.capStyle());
+            stroker.setDashOffset(pen.dashOffset());
+            stroker.setDashPattern(pen.dashPattern());
+            stroker.setMiterLimit(pen.miterLimit());
+            stroker.setWidth(pen.widthF());
+            QPainterPath widenedShape = parentShape;
+            widenedShape.addPath(stroker.createStroke(parentShape));
+            geometry.widenedSubpaths = widenedShape.toSubpathPolygons(parentTransform);
+            geometry.haveSubpaths = true;
+        }
+        for (const QPolygonF &subpath : std::as_const(geometry.widenedSubpaths)) {
             const QLineF line = MathUtils::findArrowLine(textPolygon, subpath);
             if (line.length() > 0)
                 candidates << line;

@@ -7,9 +7,26 @@
 
 #include <QtGui/QAbstractTextDocumentLayout>
 #include <QtGui/QFontMetricsF>
+#include <QtGui/QTextBlock>
 #include <QtGui/QTextDocument>
+#include <QtGui/QTextLayout>
 
 #include <algorithm>
+
+namespace {
+
+// A document's blocks drop their shaped glyphs after each layout, and every
+// paint shapes the text again. The text changes far less often than it is
+// painted: the blocks keep what they shaped until their text changes.
+void keepShapedText(QTextDocument *doc)
+{
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+        if (QTextLayout *layout = block.layout())
+            layout->setCacheEnabled(true);
+    }
+}
+
+} // namespace
 
 class ZGITextImplPrivate
 {
@@ -54,7 +71,11 @@ ZGITextImpl::ZGITextImpl(QSharedPointer<ZMeasurementTextBase> measurement)
     d->rectConnection = QObject::connect(m, &ZMeasurementRectBase::rectChanged, m,
                                          [this](const QRectF &rect) {
                                              setPos(rect.normalized().topLeft());
-                                             document()->setTextWidth(-1);
+                                             // Qt lays the whole document out again on every
+                                             // call, even for the width it already has.
+                                             QTextDocument *doc = document();
+                                             if (doc->pageSize() != QSizeF(-1, -1))
+                                                 doc->setTextWidth(-1);
                                              refreshBoundingRect();
                                              update();
                                          },
@@ -66,7 +87,11 @@ ZGITextImpl::ZGITextImpl(QSharedPointer<ZMeasurementTextBase> measurement)
                                               },
                                               Qt::DirectConnection);
     d->contentsConnection = QObject::connect(doc, &QTextDocument::contentsChanged, doc,
-                                             [this] { update(); }, Qt::DirectConnection);
+                                             [this] {
+                                                 keepShapedText(document());
+                                                 update();
+                                             },
+                                             Qt::DirectConnection);
     d->sizeConnection = QObject::connect(doc->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged,
                                          doc, [this](const QSizeF &) { refreshBoundingRect(); },
                                          Qt::DirectConnection);
@@ -79,6 +104,7 @@ ZGITextImpl::ZGITextImpl(QSharedPointer<ZMeasurementTextBase> measurement)
     doc->setDefaultFont(m->font());
     doc->setUseDesignMetrics(false);
     doc->setTextWidth(-1);
+    keepShapedText(doc);
 
     setTextInteractionFlags(Qt::NoTextInteraction);
     setFlag(QGraphicsItem::ItemIsSelectable, false);
