@@ -384,8 +384,10 @@ void ZGILegend::fitLegendRect(const QString &text, double margin)
         return;
     QTextDocument document;
     document.setDefaultFont(legend->font());
-    document.setPlainText(text);
+    // The margin before the text: the document is laid out once less, with
+    // the same result.
     document.setDocumentMargin(margin);
+    document.setPlainText(text);
     document.setTextWidth(document.idealWidth());
     document.setUseDesignMetrics(true);
     QRectF rect = legend->rect();
