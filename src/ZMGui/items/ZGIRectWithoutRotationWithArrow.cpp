@@ -22,6 +22,9 @@ public:
     QPainterPath arrowPainterPath;
     // Drawing data: the arrow head for the current line, pen and notch size.
     QPainterPath arrowHead;
+    // The stroked path's extent, kept because stroking is costly and the path
+    // and pen only change through updatePath().
+    QRectF shapeBounds;
     // The measurement is fixed for the item's life; only a legend has an arrow.
     ZMeasurementLegendBase *legend = nullptr;
 };
@@ -106,7 +109,7 @@ QPainterPath ZGIRectWithoutRotationWithArrow::shapeOfCenterRect() const
 QRectF ZGIRectWithoutRotationWithArrow::calculateBoundingRect() const
 {
     Q_D(const ZGIRectWithoutRotationWithArrow);
-    QRectF bounds = ZGIShapeGeometry::grown(shape().boundingRect().normalized(), 90)
+    QRectF bounds = ZGIShapeGeometry::grown(d->shapeBounds, 90)
         | QRectF(d->arrowLine.p1(), d->arrowLine.p2());
     // The painted arrow line and head with the pen's width, wherever the line
     // lies relative to the rectangle.
@@ -123,6 +126,8 @@ void ZGIRectWithoutRotationWithArrow::updatePath()
     QPainterPath p = shapeOfCenterRect();
     p.addPath(arrowInItemCoord());
     setPath(p);
+    Q_D(ZGIRectWithoutRotationWithArrow);
+    d->shapeBounds = shape().boundingRect().normalized();
     rebuildArrowHead();
     refreshBoundingRect();
     update();
