@@ -1,6 +1,7 @@
 #include "ZDemosaic.h"
 
-#include <cstring>
+#include <memory>
+#include <type_traits>
 
 namespace ZDIP::detail {
 namespace {
@@ -67,76 +68,76 @@ void pixelAnyWhere(const uchar *src, qsizetype srcStride, int width, int height,
     }
 }
 
-inline unsigned mean2(unsigned a, unsigned b)
-{
-    return (a + b + 1) >> 1;
-}
+// Interleaving three planes into BGR pixels needs byte shuffles that SSE2
+// lacks, and the stride-2 loads are much cheaper with them; where the
+// compiler can, it builds the loops also for CPUs that have them and picks
+// the variant when the library is loaded. The results are the same.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__ELF__)
+#  define ZDIP_SHUFFLE_CLONES __attribute__((target_clones("avx2", "ssse3", "default")))
+#else
+#  define ZDIP_SHUFFLE_CLONES
+#endif
 
-inline unsigned mean4(unsigned a, unsigned b, unsigned c, unsigned d)
-{
-    return (a + b + c + d + 2) >> 2;
-}
+// Sums of up to four samples: 16 bits hold them for 8-bit samples, which
+// lets the vectoriser fit twice as many in a register.
+template <typename T>
+using Sum = std::conditional_t<sizeof(T) == 1, quint16, quint32>;
 
-// Writes one BGR pixel with a single store that also covers the first
-// sample of the next pixel; callers write pixels left to right and the next
-// pixel always exists (the right border pixel is written afterwards), so the
-// extra sample is overwritten and never outside the row.
-inline void storePixel(quint8 *o, unsigned b, unsigned g, unsigned r)
+// Interior pixels 1 … 2 * pairs of one row, written as three planes: xs for
+// the row's own non-green colour, gs for green, vs for the colour of the rows
+// above and below; plane index k is pixel 1 + k. Green sits at even columns
+// when GEven. p, c, n: the rows above, at and below. A plain loop over pixel
+// pairs, without branches, that the compiler vectorises; the same integer
+// rounding as the general code.
+template <typename T, bool GEven>
+ZDIP_SHUFFLE_CLONES void interiorPlanes(const T *__restrict p, const T *__restrict c, const T *__restrict n,
+                                        T *__restrict xs, T *__restrict gs, T *__restrict vs, int pairs)
 {
-    const quint32 v = quint32(b) | quint32(g) << 8 | quint32(r) << 16;
-    std::memcpy(o, &v, sizeof v);
-}
-
-inline void storePixel(quint16 *o, unsigned b, unsigned g, unsigned r)
-{
-    const quint64 v = quint64(b) | quint64(g) << 16 | quint64(r) << 32;
-    std::memcpy(o, &v, sizeof v);
-}
-
-template <int XI>
-struct Colours
-{
-    // Orders (x colour, green, other colour) into B, G, R.
-    template <typename T>
-    static void store(T *o, unsigned xValue, unsigned green, unsigned otherValue)
-    {
-        if (XI == B)
-            storePixel(o, xValue, green, otherValue);
-        else
-            storePixel(o, otherValue, green, xValue);
-    }
-};
-
-// Interior pixels 1 … width-2 of one row whose non-green colour is XI (B or
-// R); green sits at even columns when GEven. p, c, n: the rows above, at and
-// below. Two pixels (one green, one other site) per step, from samples loaded
-// once.
-template <typename T, int XI, bool GEven>
-void interiorRow(const T *__restrict p, const T *__restrict c, const T *__restrict n, T *__restrict out, int width)
-{
-    using C = Colours<XI>;
-    int x = 1;
-    for (; x + 1 <= width - 2; x += 2) {
-        const unsigned c0 = c[x - 1], c1 = c[x], c2 = c[x + 1], c3 = c[x + 2];
-        const unsigned p0 = p[x - 1], p1 = p[x], p2 = p[x + 1], p3 = p[x + 2];
-        const unsigned n0 = n[x - 1], n1 = n[x], n2 = n[x + 1], n3 = n[x + 2];
-        T *o = out + 3 * x;
+    using S = Sum<T>;
+    for (int j = 0; j < pairs; ++j) {
+        const int x = 2 * j;
+        const S c0 = c[x], c1 = c[x + 1], c2 = c[x + 2], c3 = c[x + 3];
+        const S p0 = p[x], p1 = p[x + 1], p2 = p[x + 2], p3 = p[x + 3];
+        const S n0 = n[x], n1 = n[x + 1], n2 = n[x + 2], n3 = n[x + 3];
         if (GEven) {
-            // x is another site, x + 1 green.
-            C::store(o, c1, mean4(c0, c2, p1, n1), mean4(p0, p2, n0, n2));
-            C::store(o + 3, mean2(c1, c3), c2, mean2(p2, n2));
+            // Pixel x + 1 is another site, x + 2 green.
+            xs[x] = T(c1);
+            gs[x] = T((c0 + c2 + p1 + n1 + 2) >> 2);
+            vs[x] = T((p0 + p2 + n0 + n2 + 2) >> 2);
+            xs[x + 1] = T((c1 + c3 + 1) >> 1);
+            gs[x + 1] = T(c2);
+            vs[x + 1] = T((p2 + n2 + 1) >> 1);
         } else {
-            // x is green, x + 1 another site.
-            C::store(o, mean2(c0, c2), c1, mean2(p1, n1));
-            C::store(o + 3, c2, mean4(c1, c3, p2, n2), mean4(p1, p3, n1, n3));
+            // Pixel x + 1 is green, x + 2 another site.
+            xs[x] = T((c0 + c2 + 1) >> 1);
+            gs[x] = T(c1);
+            vs[x] = T((p1 + n1 + 1) >> 1);
+            xs[x + 1] = T(c2);
+            gs[x + 1] = T((c1 + c3 + p2 + n2 + 2) >> 2);
+            vs[x + 1] = T((p1 + p3 + n1 + n3 + 2) >> 2);
         }
     }
-    if (x <= width - 2) {
-        T *o = out + 3 * x;
-        if (GEven)
-            C::store(o, c[x], mean4(c[x - 1], c[x + 1], p[x], n[x]), mean4(p[x - 1], p[x + 1], n[x - 1], n[x + 1]));
-        else
-            C::store(o, mean2(c[x - 1], c[x + 1]), c[x], mean2(p[x], n[x]));
+}
+
+ZDIP_SHUFFLE_CLONES
+void interleave(const quint8 *__restrict b, const quint8 *__restrict g, const quint8 *__restrict r,
+                quint8 *__restrict out, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        out[3 * i] = b[i];
+        out[3 * i + 1] = g[i];
+        out[3 * i + 2] = r[i];
+    }
+}
+
+ZDIP_SHUFFLE_CLONES
+void interleave(const quint16 *__restrict b, const quint16 *__restrict g, const quint16 *__restrict r,
+                quint16 *__restrict out, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        out[3 * i] = b[i];
+        out[3 * i + 1] = g[i];
+        out[3 * i + 2] = r[i];
     }
 }
 
@@ -150,34 +151,42 @@ void demosaic(const uchar *src, qsizetype srcStride, int width, int height, Colo
     auto outRow = [&](int y) { return reinterpret_cast<T *>(dst + y * dstStride); };
     auto border = [&](int x, int y) { pixelAnyWhere<T>(src, srcStride, width, height, layout, x, y, outRow(y) + 3 * x); };
 
-    for (int y = 0; y < height; ++y) {
-        const bool borderRow = y == 0 || y == height - 1;
-        if (borderRow || width < 3) {
+    if (width < 3 || height < 3) {
+        for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x)
                 border(x, y);
-            continue;
-        }
-        border(0, y);
+        return;
+    }
+
+    // Pixels 1 … 2 * pairs of the inner rows go through the planes (a few
+    // KiB, in cache); a last odd interior pixel and the one-pixel border
+    // through the general code.
+    const int pairs = (width - 2) / 2;
+    std::unique_ptr<T[]> planes(new T[3 * size_t(pairs) * 2]);
+    T *const plane[3] = {planes.get(), planes.get() + 2 * pairs, planes.get() + 4 * pairs};
+
+    for (int x = 0; x < width; ++x)
+        border(x, 0);
+    for (int y = 1; y < height - 1; ++y) {
         const int phase = (y & 1) * 2;
         const bool gEven = layout.site[phase] == G;
         const int xColour = gEven ? layout.site[phase + 1] : layout.site[phase];
+        T *const xs = plane[xColour];
+        T *const vs = plane[xColour == B ? R : B];
         const T *p = sourceRow<T>(src, srcStride, y - 1);
         const T *c = sourceRow<T>(src, srcStride, y);
         const T *n = sourceRow<T>(src, srcStride, y + 1);
-        T *out = outRow(y);
-        if (xColour == R) {
-            if (gEven)
-                interiorRow<T, R, true>(p, c, n, out, width);
-            else
-                interiorRow<T, R, false>(p, c, n, out, width);
-        } else {
-            if (gEven)
-                interiorRow<T, B, true>(p, c, n, out, width);
-            else
-                interiorRow<T, B, false>(p, c, n, out, width);
-        }
-        border(width - 1, y);
+        if (gEven)
+            interiorPlanes<T, true>(p, c, n, xs, plane[G], vs, pairs);
+        else
+            interiorPlanes<T, false>(p, c, n, xs, plane[G], vs, pairs);
+        interleave(plane[B], plane[G], plane[R], outRow(y) + 3, 2 * pairs);
+        border(0, y);
+        for (int x = 1 + 2 * pairs; x < width; ++x)
+            border(x, y);
     }
+    for (int x = 0; x < width; ++x)
+        border(x, height - 1);
 }
 
 } // namespace

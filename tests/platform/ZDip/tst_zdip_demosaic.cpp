@@ -64,6 +64,28 @@ ZImage flatFrame(ZDIP::ColorFormat layout, ZDIP::Channel channel, int width, int
     return raw;
 }
 
+// Straightforward bilinear demosaic, pixel by pixel: each missing colour is
+// the rounded mean of the samples of that colour in the 3 × 3 neighbourhood
+// inside the frame; a colour with none there takes the pixel's own sample.
+int referenceChannel(const ZImage &raw, ZDIP::ColorFormat layout, int x, int y, int colour)
+{
+    const int own = siteColour(layout, x, y);
+    if (own == colour)
+        return sample(raw, x, y);
+    int sum = 0, count = 0;
+    for (int yy = y - 1; yy <= y + 1; ++yy) {
+        for (int xx = x - 1; xx <= x + 1; ++xx) {
+            if (xx < 0 || yy < 0 || xx >= raw.width() || yy >= raw.height())
+                continue;
+            if (siteColour(layout, xx, yy) == colour) {
+                sum += sample(raw, xx, yy);
+                ++count;
+            }
+        }
+    }
+    return count == 0 ? sample(raw, x, y) : (sum + count / 2) / count;
+}
+
 const ZDIP::ColorFormat layouts[] = {ZDIP::CF_BayerBG, ZDIP::CF_BayerGB, ZDIP::CF_BayerRG, ZDIP::CF_BayerGR};
 const char *layoutName(ZDIP::ColorFormat layout)
 {
@@ -241,6 +263,62 @@ private slots:
                     }
                 }
             }
+        }
+    }
+    // The converter agrees pixel for pixel with the reference above on random
+    // frames of every small size, where the interior and border code meet in
+    // every way, and on a large odd size, with garbage in the padding of the
+    // source rows. The padding of the BGR rows stays zero.
+    void matchesReference_data()
+    {
+        QTest::addColumn<ZDIP::ColorFormat>("layout");
+        QTest::addColumn<ZDIP::Channel>("channel");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        for (ZDIP::ColorFormat layout : layouts) {
+            for (const ZDIP::Channel channel : {ZDIP::CH_8U, ZDIP::CH_16U}) {
+                const int bits = channel == ZDIP::CH_8U ? 8 : 16;
+                for (int w = 1; w <= 7; ++w)
+                    for (int h = 1; h <= 5; ++h)
+                        QTest::addRow("%s %d-bit %dx%d", layoutName(layout), bits, w, h) << layout << channel << w << h;
+                for (const QList<int> &size : QList<QList<int>>{{257, 131}, {258, 4}, {64, 3}, {3, 64}})
+                    QTest::addRow("%s %d-bit %dx%d", layoutName(layout), bits, size[0], size[1])
+                        << layout << channel << size[0] << size[1];
+            }
+        }
+    }
+    void matchesReference()
+    {
+        QFETCH(ZDIP::ColorFormat, layout);
+        QFETCH(ZDIP::Channel, channel);
+        QFETCH(int, width);
+        QFETCH(int, height);
+        std::mt19937 random(20261221u + unsigned(width * 131 + height));
+        const unsigned maxValue = channel == ZDIP::CH_8U ? 255 : 65535;
+        ZImage raw(width, height, layout, channel, 0, 32);
+        for (int y = 0; y < height; ++y) {
+            uchar *row = raw.scanLine(y);
+            const qsizetype used = qsizetype(width) * raw.bytesPerPixel();
+            for (qsizetype i = used; i < raw.stride(); ++i)
+                row[i] = uchar(random());
+            for (int x = 0; x < width; ++x)
+                setSample(raw, x, y, int(random() % (maxValue + 1)));
+        }
+        const ZImage bgr = raw.convert(ZDIP::CF_BGR, channel);
+        QCOMPARE(bgr.header(), ZImageHeader(width, height, ZDIP::CF_BGR, channel, 0, 32));
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                for (int c = 0; c < 3; ++c) {
+                    const int expected = referenceChannel(raw, layout, x, y, c);
+                    const int actual = channelOf(bgr, x, y, c);
+                    if (actual != expected)
+                        QFAIL(qPrintable(QStringLiteral("pixel %1,%2 colour %3: %4, expected %5")
+                                             .arg(x).arg(y).arg(c).arg(actual).arg(expected)));
+                }
+            }
+            const uchar *row = bgr.constScanLine(y);
+            for (qsizetype i = qsizetype(width) * bgr.bytesPerPixel(); i < bgr.stride(); ++i)
+                QCOMPARE(int(row[i]), 0);
         }
     }
 };
