@@ -283,29 +283,40 @@ void tst_TextsLegend::arrowTargets()
     QCOMPARE(line.p1().x(), 500.0);
 }
 
+// A bar 200 by 20 turned upright about its centre (x 190 to 210, y 10 to
+// 210 on the scene) with a legend box to its right.
+struct TurnedBar
+{
+    TurnedBar()
+    {
+        QPainterPath path;
+        path.addRect(QRectF(100, 100, 200, 20));
+        stub->setPath(path);
+        stub->setPen(QPen(Qt::black, 2));
+        stub->setTransformOriginPoint(200, 110);
+        stub->setRotation(90);
+        scene.addItem(stub);
+
+        legend->setParent(qSharedPointerCast<ZMeasurement>(shape));
+        legend->setPen(QPen(Qt::black, 2));
+        legend->setRect(QRectF(240, 100, 80, 30));
+        item = new ZGILegend(legend, stub);
+        scene.addItem(item);
+    }
+
+    QGraphicsScene scene{QRectF(0, 0, 800, 600)};
+    QSharedPointer<ZMeasurementSegment> shape = QSharedPointer<ZMeasurementSegment>::create();
+    StubShape *stub = new StubShape;
+    QSharedPointer<ZMeasurementLegendBase> legend = QSharedPointer<ZMeasurementLegendBase>::create();
+    ZGILegend *item = nullptr;
+};
+
 void tst_TextsLegend::turnedShape()
 {
     // A bar turned upright on the scene: x 190 to 210, y 10 to 210. Unturned
     // it would reach under the box; turned, the box keeps its distance.
-    QGraphicsScene scene(QRectF(0, 0, 800, 600));
-    auto shape = QSharedPointer<ZMeasurementSegment>::create();
-    auto *stub = new StubShape;
-    QPainterPath path;
-    path.addRect(QRectF(100, 100, 200, 20));
-    stub->setPath(path);
-    stub->setPen(QPen(Qt::black, 2));
-    stub->setTransformOriginPoint(200, 110);
-    stub->setRotation(90);
-    scene.addItem(stub);
-
-    auto legend = QSharedPointer<ZMeasurementLegendBase>::create();
-    legend->setParent(qSharedPointerCast<ZMeasurement>(shape));
-    legend->setPen(QPen(Qt::black, 2));
-    legend->setRect(QRectF(240, 100, 80, 30));
-    auto *item = new ZGILegend(legend, stub);
-    scene.addItem(item);
-
-    const QLineF line = texts::frameOf<ZGIRectWithoutRotationWithArrow>(item)->arrowLine();
+    TurnedBar bar;
+    const QLineF line = texts::frameOf<ZGIRectWithoutRotationWithArrow>(bar.item)->arrowLine();
     QVERIFY(line.length() > 0);
     QVERIFY(qAbs(line.p2().x() - 212) < 0.5);
     QCOMPARE(line.p1().x(), 240.0);
@@ -315,23 +326,11 @@ void tst_TextsLegend::turnedShapeFollowedAfterEachChange()
 {
     // The same upright bar; then the legend's pen, the bar's outline and its
     // turn change one at a time, and each redraw follows the change.
-    QGraphicsScene scene(QRectF(0, 0, 800, 600));
-    auto shape = QSharedPointer<ZMeasurementSegment>::create();
-    auto *stub = new StubShape;
-    QPainterPath path;
-    path.addRect(QRectF(100, 100, 200, 20));
-    stub->setPath(path);
-    stub->setPen(QPen(Qt::black, 2));
-    stub->setTransformOriginPoint(200, 110);
-    stub->setRotation(90);
-    scene.addItem(stub);
-
-    auto legend = QSharedPointer<ZMeasurementLegendBase>::create();
-    legend->setParent(qSharedPointerCast<ZMeasurement>(shape));
-    legend->setPen(QPen(Qt::black, 2));
-    legend->setRect(QRectF(240, 100, 80, 30));
-    auto *item = new ZGILegend(legend, stub);
-    scene.addItem(item);
+    TurnedBar bar;
+    auto &shape = bar.shape;
+    auto *stub = bar.stub;
+    auto &legend = bar.legend;
+    auto *item = bar.item;
     auto *frame = texts::frameOf<ZGIRectWithoutRotationWithArrow>(item);
     QVERIFY(qAbs(frame->arrowLine().p2().x() - 212) < 0.5);
 
