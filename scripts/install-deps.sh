@@ -14,6 +14,10 @@ packages=(
     python3-dev
     libbenchmark-dev
     zlib1g-dev
+    libopencv-dev
+    xvfb xauth
+    python3.11-dev python3.11-venv python3-numpy python3-setuptools python3-wheel python3-pip
+    procps
 )
 
 missing=()
@@ -33,5 +37,8 @@ if [ "$(id -u)" -ne 0 ]; then
     sudo="sudo"
 fi
 echo "install-deps: installing ${missing[*]}"
+# Several builds may share one machine: one apt at a time.
+exec 9>"${TMPDIR:-/tmp}/zs-install-deps.lock"
+flock 9
 $sudo apt-get update
 DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
