@@ -1,0 +1,5 @@
+#include "ZGIStubEditor.h"
+
+#include <ZMeasurementGroup.h>
+
+template class ZGIStubEditor<ZMeasurementGroup>;
