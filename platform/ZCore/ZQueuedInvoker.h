@@ -66,16 +66,30 @@ public:
 
     QString id() const override { return QStringLiteral("ZQueuedInvoker"); }
 
+    // Points of the consumer loop where a probe can hold the invoker's thread:
+    // after the test of the running flag and before the lock (BeforeLock), and
+    // with the lock held right before each wait on an empty queue
+    // (BeforeWait). Tests use it to land a stop exactly in that gap.
+    enum class LoopPoint { BeforeLock, BeforeWait };
+    using LoopProbe = std::function<void(LoopPoint)>;
+    // Set before starting; not guarded by the lock.
+    void setLoopProbe(LoopProbe probe) { m_probe = std::move(probe); }
+
 protected:
     void run() override
     {
         while (isThreadRunned()) {
+            if (m_probe)
+                m_probe(LoopPoint::BeforeLock);
             QMutexLocker locker(&m_mutex);
             // The running flag is read again under the lock: a stop that
             // came between the loop test and the lock has already sent its
             // wake-up, and waiting now would never end.
-            while (m_queue->isEmpty() && isThreadRunned())
+            while (m_queue->isEmpty() && isThreadRunned()) {
+                if (m_probe)
+                    m_probe(LoopPoint::BeforeWait);
                 m_condition.wait(&m_mutex);
+            }
             if (!isThreadRunned())
                 return;
             const T value = m_queue->takeFirst();
@@ -108,4 +122,5 @@ private:
     mutable QMutex m_mutex;
     QWaitCondition m_condition;
     Handler m_handler;
+    LoopProbe m_probe;
 };

@@ -1,206 +1,94 @@
 #include "ZDemosaic.h"
 
-#include <memory>
-#include <type_traits>
+#include <BayerDemosaic.h>
+
+#include <QtCore/QSemaphore>
+#include <QtCore/QThread>
+#include <QtCore/QThreadPool>
+
+#include <algorithm>
 
 namespace ZDIP::detail {
 namespace {
 
-enum { B = 0, G = 1, R = 2 };
-
-// Colour of the site at (x & 1, y & 1), indexed by (y & 1) * 2 + (x & 1).
-struct Layout
-{
-    int site[4];
-};
-
-Layout layoutOf(ColorFormat pattern)
+ZDipBayer::Layout layoutOf(ColorFormat pattern)
 {
     switch (pattern) {
     case CF_BayerGB:
-        return {{G, B, R, G}};
+        return ZDipBayer::Layout::GB;
     case CF_BayerRG:
-        return {{R, G, G, B}};
+        return ZDipBayer::Layout::RG;
     case CF_BayerGR:
-        return {{G, R, B, G}};
+        return ZDipBayer::Layout::GR;
     case CF_BayerBG:
     default:
-        return {{B, G, G, R}};
+        return ZDipBayer::Layout::BG;
     }
 }
 
-template <typename T>
-const T *sourceRow(const uchar *src, qsizetype stride, int y)
+// Below this many pixels a frame is not worth the hand-over to other threads.
+constexpr qint64 kParallelPixels = qint64(1) << 19;
+// The memory bus, not the cores, bounds the demosaic beyond a few threads.
+constexpr int kMaxThreads = 8;
+
+// Helper threads of the demosaic, kept alive between frames: a camera calls
+// it for every frame, and starting threads per frame would cost more than it
+// saves.
+QThreadPool &pool()
 {
-    return reinterpret_cast<const T *>(src + y * stride);
-}
-
-// Any pixel, the borders included: each missing colour is the mean of the
-// samples of that colour in the 3 × 3 neighbourhood that lie inside the
-// image. In the interior this is exactly bilinear interpolation. A colour
-// with no sample nearby (images one pixel wide or high) takes the pixel's
-// own sample.
-template <typename T>
-void pixelAnyWhere(const uchar *src, qsizetype srcStride, int width, int height, const Layout &layout, int x, int y,
-                   T *out)
-{
-    unsigned sum[3] = {0, 0, 0};
-    unsigned count[3] = {0, 0, 0};
-    for (int yy = y - 1; yy <= y + 1; ++yy) {
-        if (yy < 0 || yy >= height)
-            continue;
-        const T *row = sourceRow<T>(src, srcStride, yy);
-        for (int xx = x - 1; xx <= x + 1; ++xx) {
-            if (xx < 0 || xx >= width)
-                continue;
-            const int colour = layout.site[(yy & 1) * 2 + (xx & 1)];
-            sum[colour] += row[xx];
-            ++count[colour];
-        }
-    }
-    const int own = layout.site[(y & 1) * 2 + (x & 1)];
-    const T ownValue = sourceRow<T>(src, srcStride, y)[x];
-    for (int c = 0; c < 3; ++c) {
-        if (c == own || count[c] == 0)
-            out[c] = ownValue;
-        else
-            out[c] = T((sum[c] + count[c] / 2) / count[c]);
-    }
-}
-
-// Interleaving three planes into BGR pixels needs byte shuffles that SSE2
-// lacks, and the stride-2 loads are much cheaper with them; where the
-// compiler can, it builds the loops also for CPUs that have them and picks
-// the variant when the library is loaded. The results are the same.
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__ELF__)
-#  define ZDIP_SHUFFLE_CLONES __attribute__((target_clones("avx2", "ssse3", "default")))
-#else
-#  define ZDIP_SHUFFLE_CLONES
-#endif
-
-// Sums of up to four samples: 16 bits hold them for 8-bit samples, which
-// lets the vectoriser fit twice as many in a register.
-template <typename T>
-using Sum = std::conditional_t<sizeof(T) == 1, quint16, quint32>;
-
-// Interior pixels 1 … 2 * pairs of one row, written as three planes: xs for
-// the row's own non-green colour, gs for green, vs for the colour of the rows
-// above and below; plane index k is pixel 1 + k. Green sits at even columns
-// when GEven. p, c, n: the rows above, at and below. A plain loop over pixel
-// pairs, without branches, that the compiler vectorises; the same integer
-// rounding as the general code.
-template <typename T, bool GEven>
-ZDIP_SHUFFLE_CLONES void interiorPlanes(const T *__restrict p, const T *__restrict c, const T *__restrict n,
-                                        T *__restrict xs, T *__restrict gs, T *__restrict vs, int pairs)
-{
-    using S = Sum<T>;
-    for (int j = 0; j < pairs; ++j) {
-        const int x = 2 * j;
-        const S c0 = c[x], c1 = c[x + 1], c2 = c[x + 2], c3 = c[x + 3];
-        const S p0 = p[x], p1 = p[x + 1], p2 = p[x + 2], p3 = p[x + 3];
-        const S n0 = n[x], n1 = n[x + 1], n2 = n[x + 2], n3 = n[x + 3];
-        if (GEven) {
-            // Pixel x + 1 is another site, x + 2 green.
-            xs[x] = T(c1);
-            gs[x] = T((c0 + c2 + p1 + n1 + 2) >> 2);
-            vs[x] = T((p0 + p2 + n0 + n2 + 2) >> 2);
-            xs[x + 1] = T((c1 + c3 + 1) >> 1);
-            gs[x + 1] = T(c2);
-            vs[x + 1] = T((p2 + n2 + 1) >> 1);
-        } else {
-            // Pixel x + 1 is green, x + 2 another site.
-            xs[x] = T((c0 + c2 + 1) >> 1);
-            gs[x] = T(c1);
-            vs[x] = T((p1 + n1 + 1) >> 1);
-            xs[x + 1] = T(c2);
-            gs[x + 1] = T((c1 + c3 + p2 + n2 + 2) >> 2);
-            vs[x + 1] = T((p1 + p3 + n1 + n3 + 2) >> 2);
-        }
-    }
-}
-
-ZDIP_SHUFFLE_CLONES
-void interleave(const quint8 *__restrict b, const quint8 *__restrict g, const quint8 *__restrict r,
-                quint8 *__restrict out, int count)
-{
-    for (int i = 0; i < count; ++i) {
-        out[3 * i] = b[i];
-        out[3 * i + 1] = g[i];
-        out[3 * i + 2] = r[i];
-    }
-}
-
-ZDIP_SHUFFLE_CLONES
-void interleave(const quint16 *__restrict b, const quint16 *__restrict g, const quint16 *__restrict r,
-                quint16 *__restrict out, int count)
-{
-    for (int i = 0; i < count; ++i) {
-        out[3 * i] = b[i];
-        out[3 * i + 1] = g[i];
-        out[3 * i + 2] = r[i];
-    }
-}
-
-template <typename T>
-void demosaic(const uchar *src, qsizetype srcStride, int width, int height, ColorFormat pattern, uchar *dst,
-              qsizetype dstStride)
-{
-    if (width <= 0 || height <= 0)
-        return;
-    const Layout layout = layoutOf(pattern);
-    auto outRow = [&](int y) { return reinterpret_cast<T *>(dst + y * dstStride); };
-    auto border = [&](int x, int y) { pixelAnyWhere<T>(src, srcStride, width, height, layout, x, y, outRow(y) + 3 * x); };
-
-    if (width < 3 || height < 3) {
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x)
-                border(x, y);
-        return;
-    }
-
-    // Pixels 1 … 2 * pairs of the inner rows go through the planes (a few
-    // KiB, in cache); a last odd interior pixel and the one-pixel border
-    // through the general code.
-    const int pairs = (width - 2) / 2;
-    std::unique_ptr<T[]> planes(new T[3 * size_t(pairs) * 2]);
-    T *const plane[3] = {planes.get(), planes.get() + 2 * pairs, planes.get() + 4 * pairs};
-
-    for (int x = 0; x < width; ++x)
-        border(x, 0);
-    for (int y = 1; y < height - 1; ++y) {
-        const int phase = (y & 1) * 2;
-        const bool gEven = layout.site[phase] == G;
-        const int xColour = gEven ? layout.site[phase + 1] : layout.site[phase];
-        T *const xs = plane[xColour];
-        T *const vs = plane[xColour == B ? R : B];
-        const T *p = sourceRow<T>(src, srcStride, y - 1);
-        const T *c = sourceRow<T>(src, srcStride, y);
-        const T *n = sourceRow<T>(src, srcStride, y + 1);
-        if (gEven)
-            interiorPlanes<T, true>(p, c, n, xs, plane[G], vs, pairs);
-        else
-            interiorPlanes<T, false>(p, c, n, xs, plane[G], vs, pairs);
-        interleave(plane[B], plane[G], plane[R], outRow(y) + 3, 2 * pairs);
-        border(0, y);
-        for (int x = 1 + 2 * pairs; x < width; ++x)
-            border(x, y);
-    }
-    for (int x = 0; x < width; ++x)
-        border(x, height - 1);
+    static QThreadPool *threads = [] {
+        auto *p = new QThreadPool;
+        p->setMaxThreadCount(std::max(1, demosaicThreads() - 1));
+        p->setExpiryTimeout(-1);
+        return p;
+    }();
+    return *threads;
 }
 
 } // namespace
 
+int demosaicThreads()
+{
+    static const int threads = std::clamp(QThread::idealThreadCount(), 1, kMaxThreads);
+    return threads;
+}
+
 void demosaicBilinear8(const uchar *src, qsizetype srcStride, int width, int height, ColorFormat pattern, uchar *dst,
                        qsizetype dstStride)
 {
-    demosaic<quint8>(src, srcStride, width, height, pattern, dst, dstStride);
+    const ZDipBayer::Layout layout = layoutOf(pattern);
+    const int threads = demosaicThreads();
+    if (threads < 2 || qint64(width) * height < kParallelPixels) {
+        ZDipBayer::demosaic8(src, srcStride, width, height, layout, dst, dstStride);
+        return;
+    }
+    // One band per thread; this thread computes the first while the pool
+    // computes the others.
+    const int bands = threads;
+    const int rows = (height + bands - 1) / bands;
+    QSemaphore done;
+    int helpers = 0;
+    for (int b = 1; b < bands; ++b) {
+        const int begin = b * rows;
+        const int end = std::min(height, begin + rows);
+        if (begin >= end)
+            break;
+        ++helpers;
+        pool().start([=, &done] {
+            ZDipBayer::demosaic8(src, srcStride, width, height, layout, dst, dstStride, begin, end);
+            done.release();
+        });
+    }
+    ZDipBayer::demosaic8(src, srcStride, width, height, layout, dst, dstStride, 0, std::min(height, rows));
+    done.acquire(helpers);
 }
 
 void demosaicBilinear16(const uchar *src, qsizetype srcStride, int width, int height, ColorFormat pattern,
                         uchar *dst, qsizetype dstStride)
 {
-    demosaic<quint16>(src, srcStride, width, height, pattern, dst, dstStride);
+    // 16-bit frames stay on one thread: measured, bands are not faster there.
+    ZDipBayer::demosaic16(reinterpret_cast<const quint16 *>(src), srcStride, width, height, layoutOf(pattern),
+                          reinterpret_cast<quint16 *>(dst), dstStride);
 }
 
 } // namespace ZDIP::detail

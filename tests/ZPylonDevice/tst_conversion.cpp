@@ -85,6 +85,7 @@ void TestConversion::pixelTypes()
     const EPixelType t = EPixelType(type);
     const int w = 12, h = 10;
     PylonEmu::CameraDescription desc;
+    desc.pattern = PylonEmu::CameraDescription::Ramp;
     CPylonImage source = frame(desc, t, w, h);
     CImageFormatConverter converter;
     ZImage target;
@@ -184,6 +185,7 @@ void TestConversion::tinyAndPaddedFrames()
     QFETCH(int, paddingX);
     const EPixelType t = EPixelType(type);
     PylonEmu::CameraDescription desc;
+    desc.pattern = PylonEmu::CameraDescription::Ramp;
     CPylonImage source = frame(desc, t, unsigned(width), unsigned(height), size_t(paddingX));
     CImageFormatConverter converter;
     ZImage target;
@@ -212,6 +214,7 @@ void TestConversion::tinyAndPaddedFrames()
 void TestConversion::targetReuseAndValueSemantics()
 {
     PylonEmu::CameraDescription ramp1;
+    ramp1.pattern = PylonEmu::CameraDescription::Ramp;
     PylonEmu::CameraDescription flat;
     flat.pattern = PylonEmu::CameraDescription::Flat;
     flat.flat[0] = flat.flat[1] = flat.flat[2] = 0x42;

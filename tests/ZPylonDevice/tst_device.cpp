@@ -1,5 +1,6 @@
 // The camera device: features saved and restored through the tree serialiser,
-// one-shot automatic exposure, the configuration events of open and close,
+// one-shot automatic exposure against the picture, the coupled exposure
+// nodes, the configuration events of open and close,
 // and construction and destruction in the states a camera can be in.
 #include "PylonTestSupport.h"
 
@@ -11,6 +12,7 @@
 
 #include <QtTest/QtTest>
 
+#include <cmath>
 #include <memory>
 
 using namespace zptest;
@@ -64,12 +66,14 @@ private Q_SLOTS:
     void featuresSavedAndRestored();
     void storedFeaturesThatFail_data();
     void storedFeaturesThatFail();
+    void autoExposureConverges_data();
     void autoExposureConverges();
+    void exposureRawAndAbsStayCoupled();
     void autoExposureGivesUpAfterTwentySeconds();
     void autoExposureWithoutItemsChangesNothing();
     void openAndCloseEventsInOrder();
     void openedWithHeartbeatAndBuffers();
-    void cameraWithoutHeartbeatStaysClosed();
+    void cameraWithoutHeartbeatIsOpened();
     void destroyedWhileStreaming();
 
 private:
@@ -138,31 +142,90 @@ void TestDevice::storedFeaturesThatFail()
         QVERIFY2(log.contains(logged), qPrintable(log.lines().join('\n')));
 }
 
+namespace {
+// Mean brightness (0 ... 1) of the camera's raw BayerBG8 picture at an
+// exposure, below the rows that carry the frame number: what a viewer of the
+// frames would see, computed apart from the camera's own metering.
+double pictureBrightness(const PylonEmu::CameraDescription &c, double exposureUs, double gainDb)
+{
+    const std::vector<std::uint8_t> raw =
+        PylonEmu::makeFrame(c, Pylon::PixelType_BayerBG8, c.sensorWidth, c.sensorHeight, 1, exposureUs, gainDb);
+    double sum = 0;
+    int n = 0;
+    for (std::uint32_t y = 32; y < c.sensorHeight; ++y)
+        for (std::uint32_t x = 0; x < c.sensorWidth; ++x, ++n)
+            sum += raw[y * c.sensorWidth + x];
+    return sum / n / 255.0;
+}
+} // namespace
+
+void TestDevice::autoExposureConverges_data()
+{
+    QTest::addColumn<double>("target");
+    QTest::addColumn<double>("gainDb");
+    QTest::addColumn<double>("lower");
+    QTest::addColumn<double>("upper");
+    QTest::addColumn<bool>("pinned"); // the target lies beyond the upper limit
+    QTest::newRow("mid grey") << 0.5 << 0.0 << 0.0 << 1e9 << false;
+    QTest::newRow("dark") << 0.2 << 0.0 << 0.0 << 1e9 << false;
+    // Twice the gain, half the exposure for the same picture.
+    QTest::newRow("gain 6 dB") << 0.5 << 6.0206 << 0.0 << 1e9 << false;
+    QTest::newRow("bright, clipped") << 0.9 << 0.0 << 0.0 << 1e9 << false;
+    QTest::newRow("upper limit") << 0.8 << 0.0 << 300.0 << 1100.0 << true;
+}
+
 void TestDevice::autoExposureConverges()
 {
+    QFETCH(double, target);
+    QFETCH(double, gainDb);
+    QFETCH(double, lower);
+    QFETCH(double, upper);
+    QFETCH(bool, pinned);
     Watchdog dog(60, "autoExposureConverges");
     PylonEmu::CameraDescription c = camera("D3");
-    c.autoExposureMs = 200;
-    c.autoExposureTarget = 5000.0;
+    c.autoExposureTarget = target;
     PylonEmu::addCamera(c);
     std::unique_ptr<ZPDevice> d(makeDevice("D3"));
+    GenApi::CFloatPtr(d->GetNodeMap().GetNode("GainAbs"))->SetValue(gainDb);
     LogCapture log;
-    d->autoExposure(0.0, 1e9);
-    // The limits are clamped to their own ranges.
-    QCOMPARE(floatNode(d.get(), "AutoExposureTimeAbsLowerLimit"), 20.0);
-    QCOMPARE(floatNode(d.get(), "AutoExposureTimeAbsUpperLimit"), 1000000.0);
+    d->autoExposure(lower, upper);
     QCOMPARE(GenApi::CEnumerationPtr(d->GetNodeMap().GetNode("ExposureAuto"))->GetIntValue(), 0);
-    QCOMPARE(floatNode(d.get(), "ExposureTimeAbs"), 5000.0);
     QVERIFY(log.contains("Spin wait:"));
     QVERIFY(log.contains("Auto exposure ok"));
-    // The framework's copy followed the camera.
-    QCOMPARE(d->getProperty("ExposureTimeAbs")->valueInner().toDouble(), 5000.0);
+    // The limits are clamped to their own ranges.
+    const double low = std::max(lower, 20.0), high = std::min(upper, 1000000.0);
+    QCOMPARE(floatNode(d.get(), "AutoExposureTimeAbsLowerLimit"), low);
+    QCOMPARE(floatNode(d.get(), "AutoExposureTimeAbsUpperLimit"), high);
 
-    // Limits inside the ranges are taken as given.
-    d->autoExposure(300.0, 4000.0);
-    QCOMPARE(floatNode(d.get(), "AutoExposureTimeAbsLowerLimit"), 300.0);
-    QCOMPARE(floatNode(d.get(), "AutoExposureTimeAbsUpperLimit"), 4000.0);
-    QCOMPARE(floatNode(d.get(), "ExposureTimeAbs"), 4000.0);
+    const double exposure = floatNode(d.get(), "ExposureTimeAbs");
+    QVERIFY(exposure >= low && exposure <= high);
+    // The picture, not a stored exposure, is what converged.
+    const double brightness = pictureBrightness(c, exposure, gainDb);
+    if (pinned) {
+        QCOMPARE(exposure, high);
+        QVERIFY2(brightness < target, qPrintable(QString::number(brightness)));
+    } else {
+        QVERIFY2(std::abs(brightness - target) < 0.02, qPrintable(QStringLiteral("%1 at %2 us").arg(brightness).arg(exposure)));
+    }
+    // The raw exposure follows, and the framework's copy followed the camera.
+    QCOMPARE(GenApi::CIntegerPtr(d->GetNodeMap().GetNode("ExposureTimeRaw"))->GetValue(), qint64(std::llround(exposure)));
+    QCOMPARE(d->getProperty("ExposureTimeAbs")->valueInner().toDouble(), exposure);
+}
+
+void TestDevice::exposureRawAndAbsStayCoupled()
+{
+    PylonEmu::addCamera(camera("D10"));
+    std::unique_ptr<ZPDevice> d(makeDevice("D10"));
+    GenApi::INodeMap &map = d->GetNodeMap();
+    GenApi::CFloatPtr(map.GetNode("ExposureTimeAbs"))->SetValue(2500.0);
+    QCOMPARE(GenApi::CIntegerPtr(map.GetNode("ExposureTimeRaw"))->GetValue(), 2500);
+    GenApi::CIntegerPtr(map.GetNode("ExposureTimeRaw"))->SetValue(700);
+    QCOMPARE(floatNode(d.get(), "ExposureTimeAbs"), 700.0);
+    // A brighter picture for a longer exposure, in proportion until it clips.
+    const PylonEmu::CameraDescription c = camera("D10");
+    const double at700 = pictureBrightness(c, 700, 0), at1400 = pictureBrightness(c, 1400, 0);
+    QVERIFY(std::abs(at1400 - 2 * at700) < 0.01);
+    QVERIFY(pictureBrightness(c, 100000, 0) > 0.99);
 }
 
 void TestDevice::autoExposureGivesUpAfterTwentySeconds()
@@ -216,23 +279,27 @@ void TestDevice::openAndCloseEventsInOrder()
 
 void TestDevice::openedWithHeartbeatAndBuffers()
 {
-    PylonEmu::addCamera(camera("D9"));
+    PylonEmu::addCamera(camera("D9", "BaslerGigE"));
     std::unique_ptr<ZPDevice> d(makeDevice("D9"));
     QVERIFY(d->IsOpen());
     QCOMPARE(GenApi::CIntegerPtr(d->GetTLNodeMap().GetNode("HeartbeatTimeout"))->GetValue(), 3000);
     QCOMPARE(d->MaxNumBuffer.GetValue(), 50);
 }
 
-void TestDevice::cameraWithoutHeartbeatStaysClosed()
+void TestDevice::cameraWithoutHeartbeatIsOpened()
 {
-    PylonEmu::CameraDescription c = camera("D7");
-    c.heartbeat = false;
-    PylonEmu::addCamera(c);
+    // USB cameras have no heartbeat node; they are opened all the same, and
+    // so are not offered as accessible (and as a second device) again.
+    PylonEmu::addCamera(camera("D7", "BaslerUsb"));
     LogCapture log;
     std::unique_ptr<ZPDevice> d(makeDevice("D7"));
-    QVERIFY(!d->IsOpen());
-    QVERIFY(!log.contains("OnOpen:"));
+    QVERIFY(!d->GetTLNodeMap().GetNode("HeartbeatTimeout"));
+    QVERIFY(d->IsOpen());
+    QVERIFY(log.contains("OnOpened:"));
     QVERIFY(!log.contains("Exception"));
+    Pylon::EDeviceAccessiblityInfo why = Pylon::Accessibility_Unknown;
+    QVERIFY(!Pylon::CTlFactory::GetInstance().IsDeviceAccessible(d->GetDeviceInfo(), Pylon::Control, &why));
+    QCOMPARE(why, Pylon::Accessibility_OpenedExclusively);
 }
 
 void TestDevice::destroyedWhileStreaming()

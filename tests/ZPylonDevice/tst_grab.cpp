@@ -9,6 +9,7 @@
 #include <QtTest/QtTest>
 
 #include <atomic>
+#include <cstring>
 #include <memory>
 #include <thread>
 
@@ -104,6 +105,9 @@ private Q_SLOTS:
     void fullQueueDropsNewFrames();
     void restartDeliversNoStaleFrames();
     void thousandStartStopCycles();
+    void frameRateNodePacesTheStream_data();
+    void frameRateNodePacesTheStream();
+    void freeRunIsPacedByTheBufferPool();
     void failedGrabsAreSkipped();
     void removedCameraBacksOff_data();
     void removedCameraBacksOff();
@@ -139,15 +143,33 @@ void TestGrab::framesCarryColourAndChunks()
         QCOMPARE(f.height(), 48);
         const ZImage::MetaInformation meta = f.metaInformation();
         QCOMPARE(meta.value("ChunkFramecounter"), QVariant(i + 1));
-        // The 64-bit time stamp is cut to 32 bits.
-        const qint64 stamp = (qint64(1) << 32) + 5 + qint64(i) * 1000000;
-        QCOMPARE(meta.value("ChunkTimestamp"), QVariant(int(stamp)));
+        // The frame's number is in its pixels as well.
+        const auto view = f.constBgr8();
+        const auto green = [&](unsigned x, unsigned y) { return unsigned(view.at(int(x), int(y)).g); };
+        QCOMPARE(PylonEmu::readFrameNumber(green, 64, 48, 255), std::uint32_t(i + 1));
+        // The scene's red, green and blue stay apart at every pixel, so a
+        // wrong layout would show anywhere.
+        for (int y = 20; y < 46; ++y)
+            for (int x = 0; x < 62; ++x) {
+                const ZDIP::Bgr8 p = view.at(x, y);
+                QVERIFY2(p.r > p.g + 10 && p.g > p.b + 10, qPrintable(QStringLiteral("(%1, %2)").arg(x).arg(y)));
+            }
         QCOMPARE(meta.value("ChunkExposureTime").metaType(), QMetaType::fromType<double>());
         QCOMPARE(meta.value("ChunkExposureTime").toDouble(), 1000.0);
         QCOMPARE(meta.value("ChunkPixelFormat"), QVariant(QStringLiteral("BayerBG8")));
         QVERIFY(!meta.contains("ChunkPayloadCRC16")); // invisible
         QVERIFY(!meta.contains("ChunkTriggerCounter")); // write-only
+        if (i > 0) {
+            // Time stamps (cut to 32 bits) are exposure starts on a clock at
+            // the frame period, 5 ms here: the gap is a whole number of them
+            // (more than one only where a loaded machine held the camera up).
+            const quint32 gap = quint32(meta.value("ChunkTimestamp").toInt())
+                - quint32(list.at(i - 1).metaInformation().value("ChunkTimestamp").toInt());
+            QVERIFY2(gap >= 5000000u && gap % 5000000u == 0, qPrintable(QString::number(gap)));
+        }
     }
+    // The scene moves: below the number, consecutive frames differ.
+    QVERIFY(std::memcmp(list.at(0).constScanLine(30), list.at(1).constScanLine(30), 64 * 3) != 0);
 }
 
 void TestGrab::fullQueueDropsNewFrames()
@@ -222,6 +244,7 @@ void TestGrab::thousandStartStopCycles()
     PylonEmu::addCamera(d);
     std::unique_ptr<ZPDevice> device(makeDevice("G4"));
     Collector frames(device.get());
+    LogCapture log;
     for (int i = 0; i < 1000; ++i) {
         QVERIFY(device->tryStartStream());
         // Some cycles stop at once (the hand-off thread waiting on an empty
@@ -235,6 +258,74 @@ void TestGrab::thousandStartStopCycles()
         QVERIFY(!device->grabThread()->invoker()->isRunning());
     }
     QVERIFY(frames.count() >= 250);
+    // A stop is no failure: the retrievals it ends log nothing.
+    QVERIFY2(!log.contains("Exception"), qPrintable(log.lines().filter("Exception").mid(0, 3).join('\n')));
+}
+
+void TestGrab::frameRateNodePacesTheStream_data()
+{
+    QTest::addColumn<double>("describedFps");
+    QTest::addColumn<double>("nodeFps");  // set through the node before the stream; 0 leaves it
+    QTest::addColumn<double>("exposureUs");
+    QTest::addColumn<quint32>("periodNs");
+    QTest::newRow("described rate") << 200.0 << 0.0 << 1000.0 << quint32(5000000);
+    QTest::newRow("node rate") << 200.0 << 50.0 << 1000.0 << quint32(20000000);
+    // No exposure overlaps the next: a long one slows the stream down.
+    QTest::newRow("exposure bound") << 1000.0 << 0.0 << 8000.0 << quint32(8000000);
+}
+
+void TestGrab::frameRateNodePacesTheStream()
+{
+    QFETCH(double, describedFps);
+    QFETCH(double, nodeFps);
+    QFETCH(double, exposureUs);
+    QFETCH(quint32, periodNs);
+    Watchdog dog(60, "frameRateNodePacesTheStream");
+    PylonEmu::CameraDescription d = camera("G11");
+    d.fps = describedFps;
+    d.frameLimit = 4;
+    PylonEmu::addCamera(d);
+    std::unique_ptr<ZPDevice> device(makeDevice("G11"));
+    if (nodeFps > 0)
+        GenApi::CFloatPtr(device->GetNodeMap().GetNode("AcquisitionFrameRateAbs"))->SetValue(nodeFps);
+    GenApi::CFloatPtr(device->GetNodeMap().GetNode("ExposureTimeAbs"))->SetValue(exposureUs);
+    Collector frames(device.get());
+    QVERIFY(device->startStream());
+    QVERIFY(waitFor([&] { return frames.count() == 4; }));
+    QVERIFY(device->stopStream());
+    // Exposure starts lie on a grid of the period (a loaded machine may
+    // skip a point of it, never leave it).
+    const QList<ZImage> list = frames.frames();
+    for (int i = 1; i < list.size(); ++i) {
+        const quint32 gap = quint32(list.at(i).metaInformation().value("ChunkTimestamp").toInt())
+            - quint32(list.at(i - 1).metaInformation().value("ChunkTimestamp").toInt());
+        QVERIFY2(gap >= periodNs && gap % periodNs == 0, qPrintable(QString::number(gap)));
+    }
+}
+
+void TestGrab::freeRunIsPacedByTheBufferPool()
+{
+    // Frame rate 0 and the shortest exposure: as fast as the grab thread
+    // frees buffers. Nothing is lost at the camera, and it makes no more
+    // frames than were taken from it (plus its pool of 50).
+    Watchdog dog(60, "freeRunIsPacedByTheBufferPool");
+    PylonEmu::CameraDescription d = camera("G12");
+    d.fps = 0;
+    PylonEmu::addCamera(d);
+    std::unique_ptr<ZPDevice> device(makeDevice("G12"));
+    QVERIFY(!GenApi::CBooleanPtr(device->GetNodeMap().GetNode("AcquisitionFrameRateEnable"))->GetValue());
+    GenApi::CFloatPtr(device->GetNodeMap().GetNode("ExposureTimeAbs"))->SetValue(20.0);
+    std::atomic<int> seen{0};
+    QObject::connect(device.get(), &ZImageSource::imageReady, device.get(), [&](const ZImage &) { ++seen; },
+                     Qt::DirectConnection);
+    QVERIFY(device->startStream());
+    QVERIFY(waitFor([&] { return seen.load() >= 50; }));
+    QTest::qWait(300);
+    QVERIFY(device->stopStream());
+    const PylonEmu::StreamStats stats = PylonEmu::streamStats("G12");
+    QCOMPARE(stats.lostAtCamera, quint64(0));
+    QVERIFY(stats.retrieved >= 50);
+    QVERIFY2(stats.produced <= stats.retrieved + 50, qPrintable(QStringLiteral("%1 made, %2 taken").arg(stats.produced).arg(stats.retrieved)));
 }
 
 void TestGrab::failedGrabsAreSkipped()
@@ -293,6 +384,9 @@ void TestGrab::removedCameraBacksOff()
     QTest::qWait(1000);
     const quint64 attempts = calls() - first;
     QVERIFY2(attempts <= 40, qPrintable(QString::number(attempts)));
+    // The same failure, retried: logged once, not once per retry.
+    if (!logged.isEmpty())
+        QCOMPARE(log.count(logged), 1);
     QVERIFY(device->tryStopStream());
     QVERIFY(!device->grabThread()->isRunning());
 }

@@ -94,7 +94,7 @@ void TestProperties::nodeKindsMapToPropertyTypes_data()
     QTest::newRow("logarithmic int") << QByteArray("GainRaw") << QByteArray("ZPIntProperty") << 6
                                      << QVariant::fromValue(IR(0, 511, 1));
     QTest::newRow("ExposureTimeRaw") << QByteArray("ExposureTimeRaw") << QByteArray("ZPIntProperty") << 6
-                                     << QVariant::fromValue(IR(1, 1000000, 1));
+                                     << QVariant::fromValue(IR(20, 1000000, 1));
     QTest::newRow("guru int") << QByteArray("BlackLevelRaw") << QByteArray("ZPIntProperty") << 5
                               << QVariant::fromValue(IR(0, 255, 1));
     QTest::newRow("float with increment")
@@ -291,7 +291,12 @@ void TestProperties::callbackRefreshesFromAnotherThread()
     // The camera's auto exposure moves the node on its own thread; the
     // property follows through its node callback, without being asked.
     GenApi::CEnumerationPtr(node(m_device.get(), "ExposureAuto"))->SetIntValue(1);
-    QVERIFY(waitFor([&] { return exposure->value() == 5000.0; }));
+    GenApi::CFloatPtr camera(node(m_device.get(), "ExposureTimeAbs"));
+    QVERIFY(waitFor([&] {
+        return GenApi::CEnumerationPtr(node(m_device.get(), "ExposureAuto"))->GetIntValue() == 0
+            && exposure->value() == camera->GetValue();
+    }));
+    QVERIFY(exposure->value() != 1000.0);
     QVERIFY(log.contains("Callback: \"ExposureTimeAbs\""));
 }
 

@@ -5,6 +5,8 @@
 
 #include <ZPConfigurationHandler.h>
 #include <ZPDevice.h>
+
+#include <ZDeviceManager.h>
 #include <ZPDeviceRegister.h>
 
 #include <QtTest/QtTest>
@@ -40,6 +42,8 @@ private Q_SLOTS:
     void cleanup();
     void onlyAccessibleBaslerCamerasBecomeDevices();
     void openedCamerasAreNotListedAgain();
+    void oneDevicePerCameraAcrossRefreshes_data();
+    void oneDevicePerCameraAcrossRefreshes();
     void noBaslerLayer();
     void failingLayerKeepsItsDevices();
     void removalFromAnotherThreadReachesTheDevice();
@@ -108,6 +112,46 @@ void TestRegister::openedCamerasAreNotListedAgain()
     m_devices.clear();
     m_devices = m_register->aliveDevices();
     QCOMPARE(m_devices.size(), 1);
+}
+
+void TestRegister::oneDevicePerCameraAcrossRefreshes_data()
+{
+    QTest::addColumn<QString>("deviceClass");
+    QTest::addColumn<bool>("failOpen");
+    QTest::addColumn<bool>("opened");
+    // USB cameras have no heartbeat node; a camera that cannot be opened
+    // stays accessible to pylon, and must not become a new device per call.
+    QTest::newRow("USB, no heartbeat") << QStringLiteral("BaslerUsb") << false << true;
+    QTest::newRow("GigE, heartbeat") << QStringLiteral("BaslerGigE") << false << true;
+    QTest::newRow("open fails") << QStringLiteral("BaslerUsb") << true << false;
+}
+
+void TestRegister::oneDevicePerCameraAcrossRefreshes()
+{
+    QFETCH(QString, deviceClass);
+    QFETCH(bool, failOpen);
+    QFETCH(bool, opened);
+    PylonEmu::CameraDescription c = camera("R1", deviceClass.toStdString());
+    c.failOpen = failOpen;
+    PylonEmu::addCamera(c);
+    // The framework's manager refreshes as often as the user asks.
+    ZDeviceManager manager;
+    manager.addRegister(m_register.get());
+    QCOMPARE(manager.refreshDevices().size(), 1);
+    for (int i = 0; i < 5; ++i)
+        QVERIFY(manager.refreshDevices().isEmpty());
+    QCOMPARE(manager.devices().size(), 1);
+    auto *device = qobject_cast<ZPDevice *>(manager.devices().first());
+    QVERIFY(device);
+    QCOMPARE(device->IsOpen(), opened);
+    QCOMPARE(PylonEmu::counters().createDevice, 1);
+    if (opened) {
+        // The one device streams.
+        QVERIFY(device->startStream());
+        QVERIFY(waitFor([&] { return PylonEmu::streamStats("R1").retrieved > 0; }));
+        QVERIFY(device->stopStream());
+    }
+    manager.unloadAll();
 }
 
 void TestRegister::noBaslerLayer()

@@ -90,7 +90,7 @@ public:
     void emuSet(int64_t v)
     {
         std::unique_lock<std::recursive_mutex> lock(m_map->mutex());
-        m_def.intValue = v;
+        m_def.intValue = std::clamp(v, m_def.intMin, m_def.intMax);
         fireChanged(lock);
     }
 };

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <BayerLayout.h>
+
 #include <pylon/PylonImage.h>
 
 namespace PylonEmu {
 
+// Colours as the frame synthesis and the converter index them (RGB order).
 enum { ColourR = 0, ColourG = 1, ColourB = 2 };
 
 inline bool isBayer(Pylon::EPixelType t)
@@ -26,12 +29,6 @@ inline bool isMono(Pylon::EPixelType t)
     return t == Pylon::PixelType_Mono8 || t == Pylon::PixelType_Mono12;
 }
 
-inline bool isColour(Pylon::EPixelType t)
-{
-    return t == Pylon::PixelType_RGB8packed || t == Pylon::PixelType_BGR8packed
-        || t == Pylon::PixelType_RGB16packed;
-}
-
 // Significant bits of a sample.
 inline int sampleBits(Pylon::EPixelType t)
 {
@@ -47,24 +44,28 @@ inline int sampleBits(Pylon::EPixelType t)
     }
 }
 
-// The colour of the filter over sensor site (x, y) of a Bayer layout, named
-// after its first row (BG: B G / G R).
-inline int cfaColour(Pylon::EPixelType t, unsigned x, unsigned y)
+// The Bayer layout of a pixel type (named, as the pixel types are, after the
+// first two sites of row 0).
+inline ZDipBayer::Layout bayerLayout(Pylon::EPixelType t)
 {
-    static const int bg[4] = {ColourB, ColourG, ColourG, ColourR};
-    static const int gb[4] = {ColourG, ColourB, ColourR, ColourG};
-    static const int gr[4] = {ColourG, ColourR, ColourB, ColourG};
-    static const int rg[4] = {ColourR, ColourG, ColourG, ColourB};
-    const int i = int((y & 1u) * 2u + (x & 1u));
     switch (t) {
-    case Pylon::PixelType_BayerBG8: return bg[i];
     case Pylon::PixelType_BayerGB8:
     case Pylon::PixelType_BayerGB12:
-    case Pylon::PixelType_BayerGB12Packed: return gb[i];
-    case Pylon::PixelType_BayerGR8: return gr[i];
-    case Pylon::PixelType_BayerRG8: return rg[i];
-    default: return ColourG;
+    case Pylon::PixelType_BayerGB12Packed: return ZDipBayer::Layout::GB;
+    case Pylon::PixelType_BayerGR8: return ZDipBayer::Layout::GR;
+    case Pylon::PixelType_BayerRG8: return ZDipBayer::Layout::RG;
+    case Pylon::PixelType_BayerBG8:
+    default: return ZDipBayer::Layout::BG;
     }
+}
+
+// The colour (ColourR, ColourG or ColourB) of the filter over sensor site
+// (x, y) of a Bayer pixel type; green for other types.
+inline int cfaColour(Pylon::EPixelType t, unsigned x, unsigned y)
+{
+    if (!isBayer(t))
+        return ColourG;
+    return 2 - ZDipBayer::siteColour(bayerLayout(t), x, y); // BGR index to RGB index
 }
 
 } // namespace PylonEmu

@@ -1,4 +1,5 @@
-#include "EmuCamera.h"
+#include "EmuDevice.h"
+#include "EmuRegistry.h"
 
 #include <pylon/PylonIncludes.h>
 

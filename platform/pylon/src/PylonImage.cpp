@@ -1,5 +1,7 @@
 #include "EmuPixels.h"
 
+#include <BayerDemosaic.h>
+
 #include <pylon/PylonImage.h>
 
 #include <algorithm>
@@ -149,59 +151,9 @@ struct Rgb16
     std::uint16_t c[3];
 };
 
-// Bilinear demosaic of one output row from the decoded rows above, at and
-// below (clamped at the image border: only neighbours inside count).
-void demosaicRow(EPixelType t, std::uint32_t width, std::uint32_t height, std::uint32_t y,
-                 const std::uint16_t *up, const std::uint16_t *mid, const std::uint16_t *down, Rgb16 *out)
+bool is16BitSample(EPixelType t)
 {
-    const std::uint16_t *rows[3] = {up, mid, down};
-    const bool fullRows = y > 0 && y + 1 < height;
-    // The filter colours of this row's two kinds of sites.
-    const int ownAt[2] = {cfaColour(t, 0, y), cfaColour(t, 1, y)};
-    auto generic = [&](std::uint32_t x) {
-        unsigned sum[3] = {0, 0, 0}, n[3] = {0, 0, 0};
-        for (int dy = -1; dy <= 1; ++dy) {
-            const long yy = long(y) + dy;
-            if (yy < 0 || yy >= long(height))
-                continue;
-            for (int dx = -1; dx <= 1; ++dx) {
-                const long xx = long(x) + dx;
-                if (xx < 0 || xx >= long(width))
-                    continue;
-                const int c = cfaColour(t, unsigned(xx), unsigned(yy));
-                sum[c] += rows[dy + 1][xx];
-                ++n[c];
-            }
-        }
-        const int own = cfaColour(t, x, y);
-        for (int c = 0; c < 3; ++c)
-            out[x].c[c] = c == own ? mid[x] : (n[c] ? std::uint16_t((sum[c] + n[c] / 2) / n[c]) : 0);
-    };
-    if (!fullRows || width < 3) {
-        for (std::uint32_t x = 0; x < width; ++x)
-            generic(x);
-        return;
-    }
-    generic(0);
-    for (std::uint32_t x = 1; x + 1 < width; ++x) {
-        const int own = ownAt[x & 1u];
-        const unsigned cross4 = (unsigned(up[x]) + down[x] + mid[x - 1] + mid[x + 1] + 2) / 4;
-        const unsigned diag4 = (unsigned(up[x - 1]) + up[x + 1] + down[x - 1] + down[x + 1] + 2) / 4;
-        const unsigned horiz = (unsigned(mid[x - 1]) + mid[x + 1] + 1) / 2;
-        const unsigned vert = (unsigned(up[x]) + down[x] + 1) / 2;
-        Rgb16 &o = out[x];
-        if (own == ColourG) {
-            const int h = ownAt[(x + 1) & 1u];
-            o.c[ColourG] = mid[x];
-            o.c[h] = std::uint16_t(horiz);
-            o.c[2 - h] = std::uint16_t(vert);
-        } else {
-            o.c[own] = mid[x];
-            o.c[ColourG] = std::uint16_t(cross4);
-            o.c[2 - own] = std::uint16_t(diag4);
-        }
-    }
-    generic(width - 1);
+    return sampleBits(t) > 8;
 }
 
 } // namespace
@@ -297,21 +249,40 @@ void CImageFormatConverter::Convert(CPylonImage &destination, const IImage &sour
                 rgb[x].c[0] = rgb[x].c[1] = rgb[x].c[2] = row[x];
             writeRow(y, rgb.data());
         }
+    } else if (!is16BitSample(in)) {
+        // 8-bit Bayer: the shared demosaic writes BGR; RGB is swapped after.
+        std::uint8_t *bgr = dst;
+        size_t bgrStride = dstStride;
+        std::vector<std::uint8_t> scratch;
+        if (!outRgb8) {
+            scratch.resize(size_t(w) * 3 * h);
+            bgr = scratch.data();
+            bgrStride = size_t(w) * 3;
+        }
+        ZDipBayer::demosaic8(src, std::ptrdiff_t(srcStride), int(w), int(h), bayerLayout(in), bgr,
+                             std::ptrdiff_t(bgrStride));
+        if (outType == PixelType_RGB8packed)
+            for (std::uint32_t y = 0; y < h; ++y) {
+                std::uint8_t *o = dst + y * dstStride;
+                for (std::uint32_t x = 0; x < w; ++x)
+                    std::swap(o[3 * x], o[3 * x + 2]);
+            }
     } else {
-        // Three decoded rows: above, at and below the output row.
-        std::vector<std::uint16_t> ring(size_t(w) * 3);
-        auto rowPtr = [&](std::uint32_t y) { return ring.data() + size_t(y % 3) * w; };
-        if (h > 0)
-            decodeRow(src, in, w, rowPtr(0));
-        if (h > 1)
-            decodeRow(src + srcStride, in, w, rowPtr(1));
+        // 12-bit Bayer: decoded to 16-bit samples, demosaiced to BGR16, then
+        // written in the output's order and depth.
+        std::vector<std::uint16_t> samples(size_t(w) * h);
+        for (std::uint32_t y = 0; y < h; ++y)
+            decodeRow(src + y * srcStride, in, w, samples.data() + size_t(y) * w);
+        std::vector<std::uint16_t> bgr(size_t(w) * 3 * h);
+        ZDipBayer::demosaic16(samples.data(), std::ptrdiff_t(w) * 2, int(w), int(h), bayerLayout(in), bgr.data(),
+                              std::ptrdiff_t(w) * 6);
         for (std::uint32_t y = 0; y < h; ++y) {
-            if (y + 1 < h && y >= 1)
-                decodeRow(src + (y + 1) * srcStride, in, w, rowPtr(y + 1));
-            const std::uint16_t *mid = rowPtr(y);
-            const std::uint16_t *up = y > 0 ? rowPtr(y - 1) : mid;
-            const std::uint16_t *down = y + 1 < h ? rowPtr(y + 1) : mid;
-            demosaicRow(in, w, h, y, up, mid, down, rgb.data());
+            const std::uint16_t *b = bgr.data() + size_t(y) * w * 3;
+            for (std::uint32_t x = 0; x < w; ++x) {
+                rgb[x].c[ColourR] = b[3 * x + ZDipBayer::Red];
+                rgb[x].c[ColourG] = b[3 * x + ZDipBayer::Green];
+                rgb[x].c[ColourB] = b[3 * x + ZDipBayer::Blue];
+            }
             writeRow(y, rgb.data());
         }
     }

@@ -48,9 +48,16 @@ ZPDevice::ZPDevice(Pylon::IPylonDevice *device)
     RegisterConfiguration(handler, Pylon::RegistrationMode_Append, Pylon::Cleanup_Delete);
     setProcessImage(false);
     MaxNumBuffer.SetValue(50);
+    // Only GigE transport layers have a heartbeat; a camera without one (USB)
+    // is opened all the same. Left closed, it would be offered again by every
+    // refresh and become a second device that cannot stream.
     try {
         GenApi::CIntegerPtr heartbeat(GetTLNodeMap().GetNode("HeartbeatTimeout"));
-        heartbeat->SetValue(3000, true);
+        if (heartbeat.IsValid())
+            heartbeat->SetValue(3000, true);
+    } catch (...) {
+    }
+    try {
         Open();
     } catch (...) {
     }

@@ -7,12 +7,32 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDebug>
+#include <QtCore/QPointer>
 
 #include <cstdlib>
 
 #define ZPRLOG ZPLOG(ZP_SOURCE_REGISTER)
 
-ZPDeviceRegister::ZPDeviceRegister()
+class ZPDeviceRegisterPrivate
+{
+public:
+    // The devices handed out that still exist (the framework owns them).
+    QList<QPointer<ZPDevice>> devices;
+
+    bool hasDevice(const Pylon::CDeviceInfo &info)
+    {
+        devices.removeAll(QPointer<ZPDevice>());
+        for (const QPointer<ZPDevice> &device : std::as_const(devices)) {
+            const Pylon::CDeviceInfo &known = device->GetDeviceInfo();
+            if (known.GetSerialNumber() == info.GetSerialNumber()
+                && known.GetDeviceClass() == info.GetDeviceClass())
+                return true;
+        }
+        return false;
+    }
+};
+
+ZPDeviceRegister::ZPDeviceRegister() : d(std::make_unique<ZPDeviceRegisterPrivate>())
 {
     setId("PylonDeviceRegister");
     ZPRLOG << "BT set terminate";
@@ -96,6 +116,10 @@ QList<ZDevice *> ZPDeviceRegister::aliveDevices()
                     ZPRLOG << "Failed to get serial";
                     continue;
                 }
+                if (d->hasDevice(info)) {
+                    ZPRLOG << "Already a device:" << info.GetFullName().c_str();
+                    continue;
+                }
                 ZPRLOG << info.GetDeviceClass().c_str() << info.GetFriendlyName().c_str();
                 ZPDevice *device = new ZPDevice(factory.CreateDevice(info));
                 connect(device, &ZPDevice::removed, device,
@@ -106,6 +130,7 @@ QList<ZDevice *> ZPDeviceRegister::aliveDevices()
                         },
                         Qt::DirectConnection);
                 result.append(device);
+                d->devices.append(device);
                 qDebug() << "Found device:" << device->deviceId(false);
             } catch (const GenICam::GenericException &e) {
                 ZPRLOG << "Generic genapi exception:" << e.GetDescription();

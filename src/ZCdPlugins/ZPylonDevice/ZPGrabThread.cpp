@@ -93,8 +93,32 @@ void ZPGrabThread::run()
 {
     Pylon::CImageFormatConverter converter;
     ZImage target;
+    // A failure that repeats (a removed camera, retried after each back-off)
+    // is logged once, until a frame or another failure comes.
+    QByteArray lastFailure;
+    auto failed = [&](const QByteArray &what, bool known) {
+        // A stop ends pylon's grabbing before it ends this thread: what the
+        // last retrievals raise then is the stop, not a failure.
+        if (!isThreadRunned() || !m_device->IsGrabbing()) {
+            backOff();
+            return;
+        }
+        if (what != lastFailure) {
+            lastFailure = what;
+            if (known)
+                qDebug() << "Exception:" << what.constData();
+            else
+                qDebug() << "Exception occured";
+        }
+        backOff();
+    };
     while (isThreadRunned()) {
         try {
+            if (!m_device->IsGrabbing()) {
+                // Stopped, and this thread is about to be told.
+                backOff();
+                continue;
+            }
             Pylon::CGrabResultPtr result;
             QElapsedTimer waited;
             waited.start();
@@ -106,6 +130,7 @@ void ZPGrabThread::run()
                     backOff();
                 continue;
             }
+            lastFailure.clear();
             if (!result->GrabSucceeded()) {
                 ZPLOG(ZP_SOURCE_GRAB) << "Grab failed:" << result->GetErrorCode()
                                       << result->GetErrorDescription().c_str() << int(result->GetTimeStamp())
@@ -126,11 +151,9 @@ void ZPGrabThread::run()
             if (!m_invoker->push(image))
                 m_dropped.fetchAndAddRelaxed(1);
         } catch (const std::exception &e) {
-            qDebug() << "Exception:" << e.what();
-            backOff();
+            failed(QByteArray(e.what()), true);
         } catch (...) {
-            qDebug() << "Exception occured";
-            backOff();
+            failed(QByteArray("\0unknown", 8), false);
         }
     }
 }

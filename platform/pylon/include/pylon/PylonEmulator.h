@@ -8,14 +8,23 @@
 //                              "vendorName": "...", "failEnumeration": false } ],
 //       "cameras": [ { "deviceClass": "BaslerUsb", "serial": "...", "model": "...",
 //                      "pixelFormat": "BayerBG8", "sensorWidth": 640, "sensorHeight": 480,
-//                      "fps": 30, ... } ] }
-// Camera keys are the CameraDescription fields below of the same names
-// (pixelFormat by its name: Mono8, Mono12, BayerGR8, BayerRG8, BayerGB8,
-// BayerBG8, BayerGB12, BayerGB12Packed, RGB8, BGR8); a file that does not parse
-// adds nothing after its error.
+//                      "fps": 30, "pattern": "moving", "autoExposureTarget": 0.5,
+//                      "extraNodes": [ { "kind": "Integer", "name": "...", ... } ], ... } ] }
+// Camera keys are the CameraDescription fields below of the same names:
+// pixelFormat by its name (Mono8, Mono12, BayerGR8, BayerRG8, BayerGB8,
+// BayerBG8, BayerGB12, BayerGB12Packed, RGB8, BGR8), pattern as "moving",
+// "ramp" or "flat" (with "flat": [R, G, B]), heartbeat as true or false.
+// Extra nodes take the NodeDescription fields: kind by its name, access as
+// "RO", "RW", "WO", "NA" or "NI", visibility as "Beginner", "Expert", "Guru"
+// or "Invisible", representation as "Linear", "Logarithmic" or "PureNumber",
+// value, min, max and inc for the number kinds, entries as
+// [{"symbolic", "value", "available"}]. A file with an unknown key, a value of
+// the wrong type or out of range adds none of its cameras and layers; its
+// error names the file and the entry.
 #include "GenApiNodes.h"
 #include "PylonImage.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -66,7 +75,8 @@ struct TransportLayerDescription
 
 struct CameraDescription
 {
-    enum Pattern { Ramp, Flat };
+    enum Pattern { Moving, Ramp, Flat };
+    enum Heartbeat { HeartbeatByTransport, HeartbeatNode, NoHeartbeatNode };
 
     std::string deviceClass = "BaslerUsb";
     std::string serial = "10000001";
@@ -79,20 +89,32 @@ struct CameraDescription
     // Reported by IsDeviceAccessible; Ok becomes OpenedExclusively while an
     // instant camera has the camera open.
     int accessibility = 1;
-    bool heartbeat = true; // the transport layer has "HeartbeatTimeout"
+    // Whether the transport layer node map has "HeartbeatTimeout": by default
+    // only GigE cameras have one, as on real transport layers.
+    Heartbeat heartbeat = HeartbeatByTransport;
 
     std::uint32_t sensorWidth = 640;  // maximum of "Width"
     std::uint32_t sensorHeight = 480; // maximum of "Height"
     std::uint32_t width = 0;          // initial "Width"; the maximum when 0
     std::uint32_t height = 0;
     Pylon::EPixelType pixelFormat = Pylon::PixelType_BayerBG8;
-    double fps = 30.0;        // frames per second; 0 for as fast as possible
+    // Initial "AcquisitionFrameRateAbs"; 0 switches the frame rate off
+    // ("AcquisitionFrameRateEnable" false): the camera then makes a frame
+    // whenever the previous exposure has ended and a buffer is free. Frames
+    // never come faster than the exposure time allows.
+    double fps = 30.0;
     std::uint32_t paddingX = 0; // bytes after each row of a frame
     bool chunks = true;
-    // Ramp: sample 7x + 13y masked to the bit depth, plus 3c for the colour
-    // c (R 0, G 1, B 2) of an RGB/BGR sample; Flat: each sample is the flat
-    // value of its colour (of its filter for Bayer, G for mono).
-    Pattern pattern = Ramp;
+    // Moving: a scene of distinct red (brightest), green and blue (darkest)
+    // that moves two pixels to the left per frame, seen through the sensor
+    // (linear in exposure time and gain, clipped at full scale; 1000 us at
+    // 0 dB is the scene as designed), with the frame number in its top rows
+    // (see frameNumberBits). Ramp and Flat are test images that exposure and
+    // gain do not change. Ramp: sample 7x + 13y masked to the bit depth, plus
+    // 3c for the colour c (R 0, G 1, B 2) of an RGB/BGR sample; Flat: each
+    // sample is the flat value of its colour (of its filter for Bayer, G for
+    // mono).
+    Pattern pattern = Moving;
     std::uint16_t flat[3] = {0, 0, 0}; // R, G, B
     // Stops after this many frames per grab session (0 = no limit).
     int frameLimit = 0;
@@ -109,11 +131,12 @@ struct CameraDescription
     // result instead of raising.
     bool emptyWhenStopped = false;
     int removeAtFrame = 0;  // the camera is removed after frame n (0 = never)
-    // ExposureAuto "Once" moves ExposureTimeAbs towards the target and
-    // returns to "Off" after this time, unless it never does.
-    int autoExposureMs = 200;
+    // ExposureAuto "Once" measures the picture every 10 ms and moves
+    // ExposureTimeAbs (within the auto-exposure limits) until the mean
+    // brightness is the target (a fraction of full scale), then returns to
+    // "Off", unless it never does. "Continuous" keeps measuring.
     bool autoExposureNeverOff = false;
-    double autoExposureTarget = 5000.0;
+    double autoExposureTarget = 0.5;
     // Added to the default node map (a node of an existing name replaces it).
     std::vector<NodeDescription> extraNodes;
 };
@@ -142,8 +165,11 @@ PYLON_EMU_EXPORT void addTransportLayer(const TransportLayerDescription &layer);
 PYLON_EMU_EXPORT void setTransportLayers(const std::vector<TransportLayerDescription> &layers);
 // Adds a camera; a new device class installs its transport layer.
 PYLON_EMU_EXPORT void addCamera(const CameraDescription &camera);
-// Reads one description file; false when it cannot be read or parsed.
-PYLON_EMU_EXPORT bool loadDescriptionFile(const std::string &path);
+// Reads one description file; false (and the reason in error) when it cannot
+// be read or an entry is wrong, and then nothing of it is added.
+PYLON_EMU_EXPORT bool loadDescriptionFile(const std::string &path, std::string *error = nullptr);
+// The errors of the description files read at the last initialisation.
+PYLON_EMU_EXPORT std::vector<std::string> descriptionErrors();
 // Removes every camera and restores the default transport layers and counters.
 PYLON_EMU_EXPORT void reset();
 // Unplugs the camera: from a thread of the emulator, the cameras attached to it
@@ -155,8 +181,25 @@ PYLON_EMU_EXPORT Counters counters();
 PYLON_EMU_EXPORT StreamStats streamStats(const std::string &serial);
 PYLON_EMU_EXPORT int initializeDepth();
 
-// The deterministic raw frame the camera makes for a layout (without padding).
+// The raw frame number `frame` that the camera makes for a layout (without
+// padding), exposed for exposureUs at gainDb.
 PYLON_EMU_EXPORT std::vector<std::uint8_t> makeFrame(const CameraDescription &camera, Pylon::EPixelType type,
-                                                     std::uint32_t width, std::uint32_t height);
+                                                     std::uint32_t width, std::uint32_t height,
+                                                     std::uint64_t frame = 1, double exposureUs = 1000.0,
+                                                     double gainDb = 0.0);
+
+// Moving frames carry the low bits of their frame number in cells of 4 x 4
+// pixels, full scale for 1 and black for 0, bit i in the cell at
+// x = 4 (i % columns), y = 4 (i / columns) with columns = (width - 2) / 4
+// (the last two columns and rows stay free). This many bits fit (at most 32).
+PYLON_EMU_EXPORT int frameNumberBits(std::uint32_t width, std::uint32_t height);
+// Reads the number back from any image of the frame (raw or converted):
+// brightness(x, y) is a sample there, fullScale its maximum.
+PYLON_EMU_EXPORT std::uint32_t readFrameNumber(const std::function<unsigned(unsigned x, unsigned y)> &brightness,
+                                               std::uint32_t width, std::uint32_t height, unsigned fullScale);
+
+// The cameras' clock, in ns (above 2^32): grab results are stamped with it at
+// the start of their exposure, so now minus a stamp is the delay since then.
+PYLON_EMU_EXPORT std::uint64_t cameraClock();
 
 } // namespace PylonEmu
