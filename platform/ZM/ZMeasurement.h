@@ -55,7 +55,9 @@ public:
     virtual QRectF measurementBoundingRect() const;
     // Where a legend's arrow should point; (0, 0) means none.
     virtual QPointF anchorPoint() const;
-    // A value a legend template can show as %key%; invalid when unknown.
+    // A value a legend template can show as %key%; invalid when the kind
+    // has no such value, or when a coordinate it is computed from is not
+    // finite (never NaN, an infinity or a stand-in number).
     virtual QVariant legendValue(const QString &key) const;
 
     // Moves the geometry by t, with the signals of the equivalent setters.

@@ -1,8 +1,11 @@
 #include "ZMeasurementAngle.h"
 
 #include "ZMExact_p.h"
+#include "ZMValue_p.h"
 
 #include <QtGui/QPolygonF>
+
+#include <cmath>
 
 ZMeasurementAngle::ZMeasurementAngle() = default;
 
@@ -25,6 +28,8 @@ QPointF ZMeasurementAngle::pointB() const
 
 double ZMeasurementAngle::value() const
 {
+    if (!ZMValue::finite({m_a, m_center, m_b}))
+        return std::nan("");
     const QLineF armA(m_center, m_a);
     const QLineF armB(m_center, m_b);
     if (!(armA.length() > 0.0) || !(armB.length() > 0.0))
@@ -80,7 +85,7 @@ QPointF ZMeasurementAngle::anchorPoint() const
 QVariant ZMeasurementAngle::legendValue(const QString &key) const
 {
     if (key == QLatin1String("angle"))
-        return value();
+        return ZMValue::of(value());
     return ZMeasurement::legendValue(key);
 }
 

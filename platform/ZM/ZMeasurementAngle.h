@@ -19,7 +19,8 @@ public:
     QPointF center() const;
     QPointF pointB() const;
     // The opening between the arms in degrees, 0 to 180; 0 when an arm has
-    // no length.
+    // no length; NaN (and the "angle" value absent) when a point is not
+    // finite.
     double value() const;
 
     void setPointA(const QPointF &p);

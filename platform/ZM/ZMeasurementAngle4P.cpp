@@ -1,6 +1,9 @@
 #include "ZMeasurementAngle4P.h"
 
 #include "ZMExact_p.h"
+#include "ZMValue_p.h"
+
+#include <cmath>
 
 namespace {
 
@@ -52,6 +55,8 @@ ZMeasurementAngle4P::ConstructionGeometry ZMeasurementAngle4P::constructionGeome
 
 double ZMeasurementAngle4P::value() const
 {
+    if (!ZMValue::finite({m_p[0], m_p[1], m_p[2], m_p[3]}))
+        return std::nan("");
     const QLineF l1 = line1();
     const QLineF l2 = line2();
     if (!(l1.length() > 0.0) || !(l2.length() > 0.0))
@@ -96,7 +101,7 @@ QRectF ZMeasurementAngle4P::boundingRect() const
 QVariant ZMeasurementAngle4P::legendValue(const QString &key) const
 {
     if (key == QLatin1String("angle"))
-        return value();
+        return ZMValue::of(value());
     return ZMeasurement::legendValue(key);
 }
 

@@ -35,7 +35,10 @@ public:
     QLineF line1() const;
     QLineF line2() const;
     ConstructionGeometry constructionGeometry() const;
-    // The angle between the lines in degrees, 0 to 180.
+    // The angle between the directions a->b and c->d in degrees, 0 to 180,
+    // so it depends on the order the points were placed in: reversing one
+    // line gives 180 minus the value. 0 when a line has no length; NaN (and
+    // the "angle" value absent) when a point is not finite.
     double value() const;
 
     void setA(const QPointF &p);

@@ -1,5 +1,7 @@
 #include "ZMeasurementCircle.h"
 
+#include "ZMValue_p.h"
+
 #include <cmath>
 
 ZMeasurementCircle::ZMeasurementCircle() = default;
@@ -17,8 +19,20 @@ void ZMeasurementCircle::setCircle(const QPointF &center, double radius)
         emit geometryUpdated();
 }
 
+void ZMeasurementCircle::setCore(const ZMRectCore &core)
+{
+    m_finite = true;
+    ZMeasurementEllipse::setCore(core);
+}
+
+bool ZMeasurementCircle::hasFiniteGeometry() const
+{
+    return m_finite && ZMeasurementEllipse::hasFiniteGeometry();
+}
+
 bool ZMeasurementCircle::assignCircle(const QPointF &center, double radius)
 {
+    m_finite = ZMValue::finite(center) && std::isfinite(radius);
     if (!std::isfinite(radius) || radius < 0.0)
         radius = 0.0;
     ZMRectCore c;

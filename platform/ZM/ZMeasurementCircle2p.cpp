@@ -2,6 +2,7 @@
 
 #include "ZMCircleMath_p.h"
 #include "ZMExact_p.h"
+#include "ZMValue_p.h"
 
 #include <QtGui/QPolygonF>
 
@@ -44,6 +45,11 @@ void ZMeasurementCircle2p::setPoints(const QPointF &p1, const QPointF &p2)
     const ZMCircleMath::Circle c = ZMCircleMath::byDiameter(p1, p2);
     assignCircle(c.center, c.radius);
     emit geometryUpdated();
+}
+
+bool ZMeasurementCircle2p::hasFiniteGeometry() const
+{
+    return ZMValue::finite({m_p1, m_p2}) && ZMeasurementCircle::hasFiniteGeometry();
 }
 
 void ZMeasurementCircle2p::applyTransform(const QTransform &t)

@@ -19,6 +19,7 @@ public:
     void setP2(const QPointF &p);
     void setPoints(const QPointF &p1, const QPointF &p2);
 
+    bool hasFiniteGeometry() const override;
     void applyTransform(const QTransform &t) override;
     QVariant geometryState() const override;
     void setGeometryState(const QVariant &state) override;

@@ -2,6 +2,7 @@
 
 #include "ZMCircleMath_p.h"
 #include "ZMExact_p.h"
+#include "ZMValue_p.h"
 
 ZMeasurementCircle3p::ZMeasurementCircle3p()
 {
@@ -68,6 +69,11 @@ void ZMeasurementCircle3p::setData(CircleP3Data data)
     const ZMCircleMath::Circle c = ZMCircleMath::byThreePoints(data.p1, data.p2, data.p3);
     assignCircle(c.center, c.radius);
     emit geometryUpdated();
+}
+
+bool ZMeasurementCircle3p::hasFiniteGeometry() const
+{
+    return ZMValue::finite({m_data.p1, m_data.p2, m_data.p3}) && ZMeasurementCircle::hasFiniteGeometry();
 }
 
 void ZMeasurementCircle3p::applyTransform(const QTransform &t)

@@ -3,7 +3,8 @@
 #include "CircleP3Data.h"
 #include "ZMeasurementCircle.h"
 
-// The circle through three points. Points that fix no circle (collinear or
+// The circle through three points, computed relative to p1 so that it keeps
+// its precision far from the origin. Points that fix no circle (collinear or
 // coincident) give the circle on the farthest two as diameter.
 class ZM_EXPORT ZMeasurementCircle3p : public ZMeasurementCircle
 {
@@ -26,6 +27,7 @@ public:
     void setP3(const QPointF &p);
     void setData(CircleP3Data data);
 
+    bool hasFiniteGeometry() const override;
     void applyTransform(const QTransform &t) override;
     QVariant geometryState() const override;
     void setGeometryState(const QVariant &state) override;

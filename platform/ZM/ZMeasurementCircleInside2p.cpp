@@ -1,5 +1,6 @@
 #include "ZMeasurementCircleInside2p.h"
 
+#include "ZMCircleMath_p.h"
 #include "ZMExact_p.h"
 
 ZMeasurementCircleInside2p::ZMeasurementCircleInside2p()
@@ -33,8 +34,8 @@ void ZMeasurementCircleInside2p::setPoints(const QPointF &p1, const QPointF &p2,
         return;
     m_p3 = p3;
     m_first->setPoints(p1, p2);
-    const QPointF centre = m_first->center();
-    m_second->setCircle(centre, QLineF(centre, p3).length());
+    const ZMCircleMath::Circle c = ZMCircleMath::byDiameter(p1, p2);
+    m_second->setCircle(m_first->center(), ZMCircleMath::length((p3 - p1) - c.offset));
     if (c1)
         emit p1Changed(p1);
     if (c2)

@@ -1,5 +1,6 @@
 #include "ZMeasurementCircleInside3p.h"
 
+#include "ZMCircleMath_p.h"
 #include "ZMExact_p.h"
 
 ZMeasurementCircleInside3p::ZMeasurementCircleInside3p()
@@ -47,8 +48,10 @@ void ZMeasurementCircleInside3p::assign(const CircleP3Data &first, const QPointF
         return;
     m_p4 = p4;
     m_first->setData(first);
-    const QPointF centre = m_first->center();
-    m_second->setCircle(centre, QLineF(centre, p4).length());
+    // The second radius from p1's side of the centre: the absolute centre
+    // far from the origin has lost the digits a small ring needs.
+    const ZMCircleMath::Circle c = ZMCircleMath::byThreePoints(first.p1, first.p2, first.p3);
+    m_second->setCircle(m_first->center(), ZMCircleMath::length((p4 - first.p1) - c.offset));
     if (c1)
         emit p1Changed(first.p1);
     if (c2)

@@ -1,5 +1,8 @@
 #include "ZMeasurementEllipse.h"
 
+#include "ZMEllipseMath_p.h"
+#include "ZMValue_p.h"
+
 #include <QtCore/QtMath>
 
 #include <cmath>
@@ -19,14 +22,12 @@ QVariant ZMeasurementEllipse::legendValue(const QString &key) const
     const QRectF r = rect();
     const double a = std::abs(r.width()) / 2.0;
     const double b = std::abs(r.height()) / 2.0;
+    const bool finite = hasFiniteGeometry();
     if (key == QLatin1String("radius"))
-        return radius().value();
+        return ZMValue::of(finite, radius().value());
     if (key == QLatin1String("area"))
-        return M_PI * a * b;
-    if (key == QLatin1String("perimeter")) {
-        // Ramanujan's approximation; exact for circles.
-        const double h = (a + b) > 0 ? (a - b) * (a - b) / ((a + b) * (a + b)) : 0.0;
-        return M_PI * (a + b) * (1.0 + 3.0 * h / (10.0 + std::sqrt(4.0 - 3.0 * h)));
-    }
+        return ZMValue::of(finite, M_PI * a * b);
+    if (key == QLatin1String("perimeter"))
+        return ZMValue::of(finite, ZMEllipseMath::perimeter(a, b));
     return ZMeasurementRectBase::legendValue(key);
 }

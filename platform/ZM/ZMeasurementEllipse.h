@@ -4,7 +4,9 @@
 
 #include <ZValue.h>
 
-// The ellipse inscribed in rect(), turned like the rectangle.
+// The ellipse inscribed in rect(), turned like the rectangle. Values:
+// "radius", "area" and "perimeter" (computed exactly, not approximated),
+// with the rectangle's "width" and "height".
 class ZM_EXPORT ZMeasurementEllipse : public ZMeasurementRectBase
 {
     Q_OBJECT

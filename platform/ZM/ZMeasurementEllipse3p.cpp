@@ -1,6 +1,7 @@
 #include "ZMeasurementEllipse3p.h"
 
 #include "ZMExact_p.h"
+#include "ZMValue_p.h"
 
 #include <QtCore/QLineF>
 #include <QtGui/QPolygonF>
@@ -54,6 +55,11 @@ void ZMeasurementEllipse3p::setPoints(const QPointF &p1, const QPointF &p2, cons
     c.transformOriginPoint = p1;
     assignCore(c, false);
     emit geometryUpdated();
+}
+
+bool ZMeasurementEllipse3p::hasFiniteGeometry() const
+{
+    return ZMValue::finite({m_p[0], m_p[1], m_p[2]}) && ZMeasurementEllipse::hasFiniteGeometry();
 }
 
 void ZMeasurementEllipse3p::applyTransform(const QTransform &t)

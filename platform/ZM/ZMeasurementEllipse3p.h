@@ -24,6 +24,7 @@ public:
     void setP3(const QPointF &p);
     void setPoints(const QPointF &p1, const QPointF &p2, const QPointF &p3);
 
+    bool hasFiniteGeometry() const override;
     void applyTransform(const QTransform &t) override;
     QVariant geometryState() const override;
     void setGeometryState(const QVariant &state) override;

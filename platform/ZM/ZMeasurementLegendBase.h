@@ -6,7 +6,8 @@
 #include <QtCore/QMetaObject>
 
 // The legend of a measurement: a text box whose text is a template in which
-// %key% stands for the parent's legendValue(key). Unknown keys stay as they
+// %key% stands for the parent's legendValue(key). Keys without a value
+// (unknown, or absent for a shape with non-finite coordinates) stay as they
 // are. The parent is the measured shape (setParent); the legend's
 // isLegendVisible() follows the parent's.
 class ZM_EXPORT ZMeasurementLegendBase : public ZMeasurementTextBase, public ZClassHasNotches

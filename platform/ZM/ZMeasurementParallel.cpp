@@ -1,6 +1,7 @@
 #include "ZMeasurementParallel.h"
 
 #include "ZMExact_p.h"
+#include "ZMValue_p.h"
 
 #include <cmath>
 
@@ -143,7 +144,8 @@ QRectF ZMeasurementParallel::boundingRect() const
 QVariant ZMeasurementParallel::legendValue(const QString &key) const
 {
     if (key == QLatin1String("distance") || key == QLatin1String("length"))
-        return constructionGeometry().distance;
+        return ZMValue::of(ZMValue::finite({m_core.p1, m_core.p2, m_core.p3, m_core.p4}),
+                           constructionGeometry().distance);
     return ZMeasurement::legendValue(key);
 }
 

@@ -8,7 +8,9 @@
 
 // The distance between two parallel lines, p1-p2 and p3-p4, measured along
 // a jumper that stands at jumperOffset() along the first line and runs at
-// right angles to the second.
+// right angles to the second. Where the lines are not quite parallel the
+// "distance" (also "length") therefore depends on which line is the first;
+// it is absent while a point is not finite.
 class ZM_EXPORT ZMeasurementParallel : public ZMeasurement, public ZClassHasNotches
 {
     Q_OBJECT

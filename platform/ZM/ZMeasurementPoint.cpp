@@ -1,6 +1,7 @@
 #include "ZMeasurementPoint.h"
 
 #include "ZMExact_p.h"
+#include "ZMValue_p.h"
 
 ZMeasurementPoint::ZMeasurementPoint() = default;
 
@@ -33,9 +34,9 @@ QPointF ZMeasurementPoint::anchorPoint() const
 QVariant ZMeasurementPoint::legendValue(const QString &key) const
 {
     if (key == QLatin1String("x"))
-        return m_point.x();
+        return ZMValue::of(m_point.x());
     if (key == QLatin1String("y"))
-        return m_point.y();
+        return ZMValue::of(m_point.y());
     return ZMeasurement::legendValue(key);
 }
 

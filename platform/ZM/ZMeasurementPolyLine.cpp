@@ -1,5 +1,7 @@
 #include "ZMeasurementPolyLine.h"
 
+#include "ZMValue_p.h"
+
 #include <QtCore/QLineF>
 
 ZMeasurementPolyLine::ZMeasurementPolyLine() = default;
@@ -28,7 +30,7 @@ double ZMeasurementPolyLine::length() const
 QVariant ZMeasurementPolyLine::legendValue(const QString &key) const
 {
     if (key == QLatin1String("length"))
-        return length();
+        return ZMValue::of(ZMValue::finite(points()), length());
     return ZMeasurementPointsList::legendValue(key);
 }
 

@@ -2,7 +2,8 @@
 
 #include "ZMeasurementPointsList.h"
 
-// A closed polygon through the points.
+// A closed polygon through the points. Values: "perimeter" and "area";
+// both absent while a point is not finite.
 class ZM_EXPORT ZMeasurementPolygon : public ZMeasurementPointsList
 {
     Q_OBJECT
@@ -14,7 +15,9 @@ public:
     QPolygonF polygon() const;
     void setPolygon(const QPolygonF &polygon);
     double perimeter() const;
-    // The enclosed area (shoelace formula, absolute value).
+    // The area filled on screen, where the outline is filled by the
+    // non-zero winding rule: a self-crossing or twice-wound outline counts
+    // every covered place once (a bowtie gives both its triangles).
     double area() const;
 
     QVariant legendValue(const QString &key) const override;

@@ -1,6 +1,7 @@
 #include "ZMeasurementRectBase.h"
 
 #include "ZMExact_p.h"
+#include "ZMValue_p.h"
 
 #include <QtCore/QtMath>
 
@@ -106,17 +107,23 @@ QRectF ZMeasurementRectBase::measurementBoundingRect() const
     return transform().mapRect(m_core.rect.normalized());
 }
 
+bool ZMeasurementRectBase::hasFiniteGeometry() const
+{
+    return ZMValue::finite(m_core.rect);
+}
+
 QVariant ZMeasurementRectBase::legendValue(const QString &key) const
 {
     const QRectF r = m_core.rect.normalized();
+    const bool finite = hasFiniteGeometry();
     if (key == QLatin1String("perimeter"))
-        return 2.0 * (r.width() + r.height());
+        return ZMValue::of(finite, 2.0 * (r.width() + r.height()));
     if (key == QLatin1String("area"))
-        return r.width() * r.height();
+        return ZMValue::of(finite, r.width() * r.height());
     if (key == QLatin1String("width"))
-        return r.width();
+        return ZMValue::of(finite, r.width());
     if (key == QLatin1String("height"))
-        return r.height();
+        return ZMValue::of(finite, r.height());
     return ZMeasurement::legendValue(key);
 }
 

@@ -29,6 +29,9 @@ public:
     QTransform transform() const;
     // The turned rectangle's corners in parent coordinates.
     QPolygonF polygon() const;
+    // Whether the coordinates the kind's values are computed from are all
+    // finite; where not, every geometric value is absent.
+    virtual bool hasFiniteGeometry() const;
 
     virtual void setRect(const QRectF &rect);
     virtual void setAngle(double angle);

@@ -1,5 +1,7 @@
 #include "ZMeasurementRing.h"
 
+#include "ZMValue_p.h"
+
 #include <QtCore/QtMath>
 
 #include <cmath>
@@ -16,12 +18,16 @@ ZMeasurementRing::~ZMeasurementRing() = default;
 
 QVariant ZMeasurementRing::legendValue(const QString &key) const
 {
-    if (key == QLatin1String("area")) {
-        const double r1 = circle1()->radius().value();
-        const double r2 = circle2()->radius().value();
-        return M_PI * std::abs(r1 * r1 - r2 * r2);
-    }
+    const bool finite = circle1()->hasFiniteGeometry() && circle2()->hasFiniteGeometry();
+    const double r1 = circle1()->radius().value();
+    const double r2 = circle2()->radius().value();
+    if (key == QLatin1String("area"))
+        return ZMValue::of(finite, M_PI * std::abs(r1 - r2) * (r1 + r2));
     if (key == QLatin1String("width"))
-        return std::abs(circle1()->radius().value() - circle2()->radius().value());
+        return ZMValue::of(finite, std::abs(r1 - r2));
+    // The inner circle is centred on the outer one, so it is only as
+    // defined as that.
+    if (key == QLatin1String("radius2"))
+        return ZMValue::of(finite, r2);
     return ZMeasurementTwoCircle::legendValue(key);
 }

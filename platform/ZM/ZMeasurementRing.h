@@ -2,7 +2,8 @@
 
 #include "ZMeasurementTwoCircle.h"
 
-// The area between two circles, one inside the other.
+// The area between two circles, one inside the other. Values: its "area"
+// and "width" (the difference of the radii), besides the two circles' own.
 class ZM_EXPORT ZMeasurementRing : public ZMeasurementTwoCircle
 {
     Q_OBJECT

@@ -1,6 +1,7 @@
 #include "ZMeasurementSegment.h"
 
 #include "ZMExact_p.h"
+#include "ZMValue_p.h"
 
 ZMeasurementSegment::ZMeasurementSegment() = default;
 
@@ -65,7 +66,7 @@ QRectF ZMeasurementSegment::boundingRect() const
 QVariant ZMeasurementSegment::legendValue(const QString &key) const
 {
     if (key == QLatin1String("length"))
-        return length();
+        return ZMValue::of(ZMValue::finite({m_p1, m_p2}), length());
     return ZMeasurement::legendValue(key);
 }
 

@@ -1,6 +1,7 @@
 #include "ZMeasurementSegment3p.h"
 
 #include "ZMExact_p.h"
+#include "ZMValue_p.h"
 
 ZMeasurementSegment3p::ZMeasurementSegment3p() : ZClassHasNotches(ZM::Tick, ZM::Tick, 10.0)
 {
@@ -105,7 +106,8 @@ QRectF ZMeasurementSegment3p::boundingRect() const
 QVariant ZMeasurementSegment3p::legendValue(const QString &key) const
 {
     if (key == QLatin1String("length"))
-        return line().length();
+        // The measured segment is the one moved through p3.
+        return ZMValue::of(ZMValue::finite({m_core.p1, m_core.p2, m_core.p3}), line().length());
     return ZMeasurement::legendValue(key);
 }
 

@@ -1,5 +1,7 @@
 #include "ZMeasurementTwoCircle.h"
 
+#include "ZMValue_p.h"
+
 ZMeasurementTwoCircle::ZMeasurementTwoCircle()
     : ZMeasurementTwoCircle(QSharedPointer<ZMeasurementCircle>::create(),
                             QSharedPointer<ZMeasurementCircle>::create())
@@ -51,14 +53,14 @@ QRectF ZMeasurementTwoCircle::boundingRect() const
 
 QVariant ZMeasurementTwoCircle::legendValue(const QString &key) const
 {
-    const double r1 = m_circle1->radius().value();
-    const double r2 = m_circle2->radius().value();
+    const bool finite1 = m_circle1->hasFiniteGeometry();
+    const bool finite2 = m_circle2->hasFiniteGeometry();
     if (key == QLatin1String("radius") || key == QLatin1String("radius1"))
-        return r1;
+        return ZMValue::of(finite1, m_circle1->radius().value());
     if (key == QLatin1String("radius2"))
-        return r2;
+        return ZMValue::of(finite2, m_circle2->radius().value());
     if (key == QLatin1String("distance"))
-        return QLineF(m_circle1->center(), m_circle2->center()).length();
+        return ZMValue::of(finite1 && finite2, QLineF(m_circle1->center(), m_circle2->center()).length());
     return ZMeasurement::legendValue(key);
 }
 

@@ -7,7 +7,9 @@
 // A measurement made of two circles derived from its points. The circles
 // are its parts: their parent() is this measurement, and selection, pen,
 // brush, opacity and visibility set here reach them first. On a change the
-// circles signal before this measurement.
+// circles signal before this measurement. Values: "radius" (also
+// "radius1") and "radius2" of the circles and the "distance" between their
+// centres.
 class ZM_EXPORT ZMeasurementTwoCircle : public ZMeasurement
 {
     Q_OBJECT
