@@ -1,6 +1,7 @@
 #include "ZAbstractAppConfig.h"
 
 #include "SettingStore.h"
+#include "ZSettingsFile.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QList>
@@ -72,6 +73,10 @@ QVariant ZAbstractAppConfig::setting(const QString &key, const QVariant &default
         const QVariant stored = s_config->value(key);
         if (stored.isValid())
             return stored;
+    } else if (const ZSettingsFile *file = ZSettingsFile::current()) {
+        const QVariant stored = file->value(key);
+        if (stored.isValid())
+            return stored;
     }
     if (SettingStore *store = SettingStore::Self()) {
         const QVariant declared = store->defaultValue(key);
@@ -92,13 +97,14 @@ bool ZAbstractAppConfig::setSetting(const QString &key, const QVariant &value)
 QVariant ZAbstractAppConfig::value(const QString &key) const
 {
     Q_D(const ZAbstractAppConfig);
-    return d->values.value(key);
+    const auto it = d->values.constFind(key);
+    return it != d->values.cend() ? *it : readStoredValue(key);
 }
 
 bool ZAbstractAppConfig::contains(const QString &key) const
 {
     Q_D(const ZAbstractAppConfig);
-    return d->values.contains(key);
+    return d->values.contains(key) || readStoredValue(key).isValid();
 }
 
 void ZAbstractAppConfig::setValue(const QString &key, const QVariant &value)
@@ -109,6 +115,7 @@ void ZAbstractAppConfig::setValue(const QString &key, const QVariant &value)
         d->values.insert(key, value);
     else
         d->values.remove(key);
+    writeStoredValue(key, value);
     const QVariant after = setting(key);
     if (after == before && after.metaType() == before.metaType())
         return;
@@ -123,6 +130,15 @@ void ZAbstractAppConfig::setValue(const QString &key, const QVariant &value)
         if (QObject *receiver = l.receiver.data())
             QMetaObject::invokeMethod(receiver, l.slot.constData(), l.type);
     }
+}
+
+QVariant ZAbstractAppConfig::readStoredValue(const QString &) const
+{
+    return QVariant();
+}
+
+void ZAbstractAppConfig::writeStoredValue(const QString &, const QVariant &)
+{
 }
 
 void ZAbstractAppConfig::removeValue(const QString &key)

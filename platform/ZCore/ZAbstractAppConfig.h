@@ -22,7 +22,9 @@ public:
     static ZAbstractAppConfig *config();
 
     // The current value of a setting: the stored value, else the default
-    // declared in the setting store, else defaultValue.
+    // declared in the setting store, else defaultValue. Without a
+    // configuration object the stored value is the one in the settings file
+    // open now (ZSettingsFile), if any.
     static QVariant setting(const QString &key, const QVariant &defaultValue = QVariant());
 
     // Stores a value in the current configuration; false when there is none.
@@ -43,6 +45,14 @@ public:
     bool connectToSettingChanged(QObject *receiver, const char *slot, const QString &key,
                                  Qt::ConnectionType type = Qt::AutoConnection);
     bool disconnectFromSettingChanged(QObject *receiver, const char *slot, const QString &key);
+
+protected:
+    // Persistence of a configuration: a value that is not held in memory is
+    // read through readStoredValue (invalid: none stored), and every change is
+    // passed to writeStoredValue (invalid: removed). Neither stores anything
+    // here.
+    virtual QVariant readStoredValue(const QString &key) const;
+    virtual void writeStoredValue(const QString &key, const QVariant &value);
 
 private:
     Q_DISABLE_COPY(ZAbstractAppConfig)

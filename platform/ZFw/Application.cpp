@@ -1,0 +1,136 @@
+#include "Application.h"
+
+#include "ZHeadlessCheck.h"
+
+#include <DefaultLanguage.h>
+#include <ZBranding.h>
+#include <ZLog.h>
+#include <ZSettingsFile.h>
+#include <ZStartupTrace.h>
+
+#include <QtCore/QCommandLineParser>
+#include <QtCore/QFileInfo>
+#include <QtCore/QMetaMethod>
+#include <QtGui/QFileOpenEvent>
+
+namespace {
+const char logCategory[] = "ZFw";
+const char sourcePath[] = "platform/ZFw/Application";
+} // namespace
+
+class ApplicationPrivate
+{
+public:
+    bool delayedEnabled = true;
+    QList<QString> delayed;
+    std::unique_ptr<ZHeadlessCheck> headless;
+};
+
+Application::Application(int &argc, char **argv) : QApplication(argc, argv), d(std::make_unique<ApplicationPrivate>())
+{
+    setOrganizationName(ZBranding::organization());
+    setApplicationName(ZBranding::productName());
+    setApplicationVersion(ZBranding::version());
+    ZCore::setDefaultLanguage(ZBranding::defaultLanguage());
+    ZSettingsFile::open();
+
+    QCommandLineParser parser;
+    const QCommandLineOption testMode(QStringLiteral("test-mode"));
+    const QCommandLineOption silent(QStringLiteral("silent"));
+    const QCommandLineOption defaultConfig(QStringLiteral("default-config"));
+    const QCommandLineOption screenshot(QStringLiteral("screenshot"), QString(), QStringLiteral("file"));
+    const QCommandLineOption quitAfter(QStringLiteral("quit-after"), QString(), QStringLiteral("ms"));
+    const QCommandLineOption handover(QStringLiteral("handover"), QString(), QStringLiteral("file"));
+    parser.addOptions({testMode, silent, defaultConfig, screenshot, quitAfter, handover});
+    parser.addPositionalArgument(QStringLiteral("files"), QString());
+    if (!parser.parse(arguments())) {
+        ZLog::logStream(logCategory, Q_FUNC_INFO, sourcePath, __LINE__)
+            << "command line:" << parser.errorText();
+    }
+    setTestMode(parser.isSet(testMode));
+    setSilence(parser.isSet(silent));
+    loadDefaultConfig = parser.isSet(defaultConfig);
+
+    QList<QString> files;
+    for (const QString &file : parser.positionalArguments())
+        files.append(QFileInfo(file).absoluteFilePath());
+    setFilesToLoad(files);
+
+    int quitAfterMs = -1;
+    if (parser.isSet(quitAfter)) {
+        bool ok = false;
+        quitAfterMs = parser.value(quitAfter).toInt(&ok);
+        if (!ok || quitAfterMs < 0) {
+            ZLog::logStream(logCategory, Q_FUNC_INFO, sourcePath, __LINE__)
+                << "--quit-after needs a number of milliseconds, not" << parser.value(quitAfter);
+            quitAfterMs = -1;
+        }
+    }
+    if (parser.isSet(screenshot) || quitAfterMs >= 0)
+        d->headless = std::make_unique<ZHeadlessCheck>(parser.value(screenshot), quitAfterMs);
+
+    for (const QString &file : parser.values(handover))
+        postEvent(this, new QFileOpenEvent(QFileInfo(file).absoluteFilePath()));
+
+    connect(this, &QCoreApplication::aboutToQuit, this, [this] { shutdownExtensions(); });
+    ZStartupTrace::write(QStringLiteral("application created"));
+}
+
+Application::~Application()
+{
+    d->headless.reset();
+    ZStartupTrace::write(QStringLiteral("application destroyed"));
+}
+
+Application *Application::instance()
+{
+    return qobject_cast<Application *>(QCoreApplication::instance());
+}
+
+QList<QString> Application::filesForDelayedLoad() const
+{
+    return d->delayed;
+}
+
+void Application::enableDelayedFileLoad(bool enable)
+{
+    d->delayedEnabled = enable;
+    if (!enable)
+        d->delayed.clear();
+    ZStartupTrace::write(QStringLiteral("delayed loading %1").arg(enable ? "on" : "off"));
+}
+
+bool Application::isDelayedFileLoadEnabled() const
+{
+    return d->delayedEnabled;
+}
+
+void Application::requestOpenFiles(const QList<QString> &files)
+{
+    if (files.isEmpty())
+        return;
+    if (d->delayedEnabled) {
+        d->delayed.append(files);
+        ZStartupTrace::write(QStringLiteral("held for delayed loading %1").arg(files.join(QLatin1Char(' '))));
+        return;
+    }
+    Q_EMIT needOpenFiles(files);
+}
+
+void Application::connectNotify(const QMetaMethod &signal)
+{
+    if (signal == QMetaMethod::fromSignal(&Application::needOpenFiles))
+        ZStartupTrace::write(QStringLiteral("needOpenFiles connected"));
+    QApplication::connectNotify(signal);
+}
+
+bool Application::event(QEvent *event)
+{
+    if (event->type() == QEvent::FileOpen) {
+        const QString file = static_cast<QFileOpenEvent *>(event)->file();
+        if (!file.isEmpty())
+            requestOpenFiles({file});
+        return true;
+    }
+    return QApplication::event(event);
+}

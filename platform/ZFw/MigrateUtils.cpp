@@ -1,0 +1,6 @@
+#include "MigrateUtils.h"
+
+bool MigrateUtils::shouldLoadDefaultConfigOnFirstLaunch(bool firstLaunch, bool force)
+{
+    return firstLaunch || force;
+}

@@ -1,0 +1,80 @@
+#include "ZHeadlessCheck.h"
+
+#include "ZMainWindow.h"
+
+#include <ZLog.h>
+#include <ZStartupTrace.h>
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QEvent>
+#include <QtCore/QTimer>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QPixmap>
+#include <QtGui/QScreen>
+#include <QtWidgets/QWidget>
+
+namespace {
+const char logCategory[] = "ZFw";
+const char sourcePath[] = "platform/ZFw/ZHeadlessCheck";
+// Lets the documents opened with the window lay out and paint first.
+const int settleMs = 300;
+} // namespace
+
+ZHeadlessCheck::ZHeadlessCheck(const QString &screenshotPath, int quitAfterMs, QObject *parent)
+    : QObject(parent), m_path(screenshotPath), m_quitAfterMs(quitAfterMs)
+{
+    QCoreApplication::instance()->installEventFilter(this);
+}
+
+ZHeadlessCheck::~ZHeadlessCheck()
+{
+    if (QCoreApplication *app = QCoreApplication::instance())
+        app->removeEventFilter(this);
+}
+
+bool ZHeadlessCheck::eventFilter(QObject *watched, QEvent *event)
+{
+    if (!m_seen && event->type() == QEvent::Paint) {
+        if (auto *window = qobject_cast<ZMainWindow *>(watched)) {
+            m_seen = true;
+            // After this paint has finished.
+            QTimer::singleShot(0, this, [this, window] { onFirstPaint(window); });
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void ZHeadlessCheck::onFirstPaint(QWidget *window)
+{
+    m_window = window;
+    ZStartupTrace::write(QStringLiteral("main window painted"));
+    if (!m_path.isEmpty())
+        QTimer::singleShot(settleMs, this, &ZHeadlessCheck::takeScreenshot);
+    if (m_quitAfterMs >= 0)
+        QTimer::singleShot(m_quitAfterMs, this, &ZHeadlessCheck::quit);
+}
+
+void ZHeadlessCheck::takeScreenshot()
+{
+    if (m_taken || m_path.isEmpty())
+        return;
+    m_taken = true;
+    QPixmap picture;
+    QScreen *screen = m_window ? m_window->screen() : QGuiApplication::primaryScreen();
+    if (screen && QGuiApplication::platformName() == QLatin1String("xcb"))
+        picture = screen->grabWindow(0);
+    else if (m_window)
+        picture = m_window->grab();
+    if (picture.isNull() || !picture.save(m_path, "PNG")) {
+        ZLog::logStream(logCategory, Q_FUNC_INFO, sourcePath, __LINE__) << "cannot write the screenshot" << m_path;
+        return;
+    }
+    ZStartupTrace::write(QStringLiteral("screenshot %1").arg(m_path));
+}
+
+void ZHeadlessCheck::quit()
+{
+    takeScreenshot();
+    ZStartupTrace::write(QStringLiteral("quit after %1 ms").arg(m_quitAfterMs));
+    QCoreApplication::quit();
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "zfw_global.h"
+
+#include <QtCore/QList>
+#include <QtCore/QString>
+#include <QtWidgets/QMainWindow>
+
+#include <memory>
+
+class QDockWidget;
+class QMenu;
+class ZDocumentArea;
+class ZMainWindowPrivate;
+
+// The framework's main window: the document area in the middle, docks
+// around it listed in the View menu, and its geometry, maximised state and
+// dock layout kept in the settings "zfw/mainwindow/..." between runs.
+class ZFW_EXPORT ZMainWindow : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit ZMainWindow(QWidget *parent = nullptr);
+    ~ZMainWindow() override;
+
+    ZDocumentArea *documentArea() const;
+    // The menu that lists the docks; MainWindow puts it in its menu bar.
+    QMenu *viewMenu() const;
+    // Docks the widget and lists it in the View menu. The dock needs an object
+    // name for its place to be restored.
+    void addDock(QDockWidget *dock, Qt::DockWidgetArea area);
+
+    // Forgets the stored window layout, so the window opens in its default
+    // one.
+    void loadDefaultConfigAfterFirstLaunch();
+
+    // The stored geometry and maximised state; the dock layout follows on the
+    // first show, once the extensions have added their docks.
+    void restoreWindowGeometry();
+    void saveWindowState();
+
+    // Why the files of the last openFiles call that did not open were
+    // refused, one line per file.
+    QList<QString> lastOpenErrors() const;
+
+public Q_SLOTS:
+    // Opens each file in a document window; files that cannot be opened are
+    // listed in one message, and the others still open.
+    virtual void openFiles(const QList<QString> &files);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    std::unique_ptr<ZMainWindowPrivate> d;
+};

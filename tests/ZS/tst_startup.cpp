@@ -1,0 +1,394 @@
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QProcess>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QSettings>
+#include <QtCore/QTemporaryDir>
+#include <QtGui/QImage>
+#include <QtTest/QTest>
+
+#include <memory>
+
+namespace {
+
+const int runTimeoutMs = 180000;
+
+struct Run
+{
+    int exitCode = -1;
+    QString err;
+    QStringList trace;
+
+    // The index of the first trace line starting with prefix at or after from.
+    int find(const QString &prefix, int from = 0) const
+    {
+        for (int i = from; i < trace.size(); ++i) {
+            if (trace.at(i).startsWith(prefix))
+                return i;
+        }
+        return -1;
+    }
+    bool has(const QString &prefix) const { return find(prefix) >= 0; }
+};
+
+// A program folder laid out as an installation (the program, the crash
+// handler beside it, the camera plug-in in "devices" with one emulated
+// camera, a test extension in "extensions") and a home of its own, under a
+// temporary folder. The program finds the libraries of the build through
+// LD_LIBRARY_PATH, since its run path names its own folder.
+class Installation
+{
+public:
+    explicit Installation(bool withCrashHandler = true)
+    {
+        m_app = m_root.filePath(QStringLiteral("app"));
+        m_home = m_root.filePath(QStringLiteral("home"));
+        QDir().mkpath(m_app + QStringLiteral("/devices"));
+        QDir().mkpath(m_app + QStringLiteral("/extensions"));
+        QDir().mkpath(m_home);
+        m_ok = QFile::copy(QStringLiteral(ZS_PROGRAM), m_app + QStringLiteral("/ZS"))
+            && (!withCrashHandler
+                || QFile::copy(QStringLiteral(ZS_CRASH_HANDLER), m_app + QStringLiteral("/crashpad_handler")))
+            && QFile::copy(QStringLiteral(ZS_CAMERA_PLUGIN), m_app + QStringLiteral("/devices/ZPylonDevice.so"))
+            && QFile::copy(QStringLiteral(ZS_CAMERAS_FILE), m_app + QStringLiteral("/cameras.pylonemu.json"))
+            && QFile::copy(QStringLiteral(ZS_TEST_EXTENSION),
+                           m_app + QStringLiteral("/extensions/ZFwTestExtension.so"));
+    }
+
+    bool isValid() const { return m_root.isValid() && m_ok; }
+    QString app() const { return m_app; }
+    QString home() const { return m_home; }
+    QString dataDir() const { return m_home + QStringLiteral("/data/Zorvan/Zorvan Studio"); }
+    QString settingsFile() const { return m_home + QStringLiteral("/config/Zorvan/Zorvan Studio/settings.ini"); }
+    QString file(const QString &name) const { return m_root.filePath(name); }
+
+    Run run(const QStringList &arguments, const QStringList &environment = {})
+    {
+        const QString tracePath = m_root.filePath(QStringLiteral("trace-%1.txt").arg(++m_runs));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), m_home);
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home + QStringLiteral("/config"));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), m_home + QStringLiteral("/data"));
+        env.insert(QStringLiteral("XDG_CACHE_HOME"), m_home + QStringLiteral("/cache"));
+        env.insert(QStringLiteral("ZS_STARTUP_TRACE"), tracePath);
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("QT_QPA_PLATFORMTHEME"), QString());
+        const QString libraries = env.value(QStringLiteral("LD_LIBRARY_PATH"));
+        env.insert(QStringLiteral("LD_LIBRARY_PATH"),
+                   QStringLiteral(ZS_LIBRARY_DIR) + (libraries.isEmpty() ? QString() : QStringLiteral(":") + libraries));
+        for (const QString &entry : environment) {
+            const int eq = int(entry.indexOf(QLatin1Char('=')));
+            env.insert(entry.left(eq), entry.mid(eq + 1));
+        }
+        QProcess process;
+        process.setProcessEnvironment(env);
+        process.setWorkingDirectory(m_root.path());
+        process.start(m_app + QStringLiteral("/ZS"), arguments);
+        Run run;
+        if (!process.waitForStarted(runTimeoutMs) || !process.waitForFinished(runTimeoutMs)) {
+            process.kill();
+            process.waitForFinished(10000);
+            run.err = QStringLiteral("did not finish: ") + QString::fromLocal8Bit(process.readAllStandardError());
+            return run;
+        }
+        run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1000;
+        run.err = QString::fromLocal8Bit(process.readAllStandardError());
+        QFile trace(tracePath);
+        if (trace.open(QIODevice::ReadOnly))
+            run.trace = QString::fromUtf8(trace.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        return run;
+    }
+
+private:
+    QTemporaryDir m_root;
+    QString m_app;
+    QString m_home;
+    bool m_ok = false;
+    int m_runs = 0;
+};
+
+// 240 by 160, one colour per quarter.
+const QRgb quarterColours[4] = {qRgb(250, 20, 20), qRgb(20, 250, 20), qRgb(20, 20, 250), qRgb(250, 250, 20)};
+
+QString writeQuarters(const QString &path)
+{
+    QImage image(240, 160, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, quarterColours[(y >= 80) * 2 + (x >= 120)]);
+    }
+    return image.save(path, "PNG") ? path : QString();
+}
+
+QString describe(const Run &run)
+{
+    return QStringLiteral("exit %1\n--- trace\n%2\n--- stderr\n%3")
+        .arg(run.exitCode)
+        .arg(run.trace.join(QLatin1Char('\n')), run.err.right(4000));
+}
+
+} // namespace
+
+// The real program started as a child process.
+class tst_ZSStartup : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void exitPaths_data();
+    void exitPaths();
+    void startupOrder();
+    void testModeOpensNothing();
+    void firstLaunchAcrossRuns();
+    void imageOpensInADocumentWindow();
+    void badFilesDoNotStopStartUp();
+    void absentLocaleFallsBackToC();
+    void programRunPathIsItsOwnFolder();
+};
+
+void tst_ZSStartup::exitPaths_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("withCrashHandler");
+    QTest::addColumn<bool>("blockWorkFolder");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QStringList>("traced");
+    QTest::addColumn<QStringList>("notTraced");
+    QTest::addColumn<QString>("logged");
+
+    const QStringList windowSteps = {"splash shown", "library paths", "load devices", "plugin loaded",
+                                     "main window created"};
+    QTest::newRow("silent run") << QStringList{"--silent"} << true << false << 0 << QStringList{"init done"}
+                                << windowSteps << "crash reports will be written to";
+    // The work folder for extensions cannot be made; crash reporting has
+    // started by then. -1 reaches the shell as 255.
+    QTest::newRow("failed initialisation") << QStringList{"--quit-after=0"} << true << true << 255
+                                           << QStringList{"init failed"} << windowSteps
+                                           << "crash reports will be written to";
+    QTest::newRow("no crash handler") << QStringList{"--quit-after=0"} << false << false << 0
+                                      << QStringList{"main window painted", "test extension: initialize"}
+                                      << QStringList{} << "crash reporting is off: crashpad handler not found: ";
+}
+
+void tst_ZSStartup::exitPaths()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, withCrashHandler);
+    QFETCH(bool, blockWorkFolder);
+    QFETCH(int, exitCode);
+    QFETCH(QStringList, traced);
+    QFETCH(QStringList, notTraced);
+    QFETCH(QString, logged);
+
+    Installation installation(withCrashHandler);
+    QVERIFY(installation.isValid());
+    if (blockWorkFolder) {
+        QVERIFY(QDir().mkpath(installation.dataDir()));
+        QFile blocker(installation.dataDir() + QStringLiteral("/extensions"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+    }
+    const Run run = installation.run(arguments);
+    QVERIFY2(run.exitCode == exitCode, qPrintable(describe(run)));
+    for (const QString &line : traced)
+        QVERIFY2(run.has(line), qPrintable(line + QStringLiteral(" missing\n") + describe(run)));
+    for (const QString &line : notTraced)
+        QVERIFY2(!run.has(line), qPrintable(line + QStringLiteral(" unexpected\n") + describe(run)));
+    QCOMPARE(run.err.count(logged), 1);
+    if (!withCrashHandler) {
+        QVERIFY2(run.err.contains(logged + installation.app() + QStringLiteral("/crashpad_handler")),
+                 qPrintable(run.err));
+        QCOMPARE(run.err.count(QStringLiteral("crash reporting is off:")), 1);
+    }
+}
+
+void tst_ZSStartup::startupOrder()
+{
+    Installation installation;
+    QVERIFY(installation.isValid());
+    const QString delayed = writeQuarters(installation.file(QStringLiteral("delayed.png")));
+    const QString ordinary = writeQuarters(installation.file(QStringLiteral("ordinary.png")));
+    const Run run = installation.run({QStringLiteral("--quit-after=0"), QStringLiteral("--handover=") + delayed, ordinary});
+    QVERIFY2(run.exitCode == 0, qPrintable(describe(run)));
+
+    const QString app = installation.app();
+    const QString work = installation.dataDir() + QStringLiteral("/extensions");
+    const QStringList steps = {
+        "application created",
+        "configuration created",
+        "settings store 1",
+        "init done",
+        // Delivered while the splash screen comes up.
+        "held for delayed loading " + delayed,
+        "splash shown",
+        "dll directory " + app,
+        "load devices " + app + "/devices",
+        "plugin loaded " + app + "/devices/ZPylonDevice.so devices.pylondevice",
+        "device zs-test-cam Z100",
+        "main window created",
+        "default configuration loaded",
+        "main window set up",
+        "dll directory " + app + "/extensions",
+        "load extensions " + app + "/extensions",
+        "plugin loaded " + app + "/extensions/ZFwTestExtension.so extensions.ZFwTestExtension",
+        "test extension: registerMetatypes",
+        "test extension: initialize",
+        "copy extensions " + app + "/extensions -> " + work,
+        "dll directory " + work,
+        "load extensions " + work,
+        "plugin skipped " + work + "/ZFwTestExtension.so: IID extensions.ZFwTestExtension is loaded already",
+        "dll directory " + app,
+        "open files " + delayed,
+        "document opened " + delayed,
+        "delayed loading off",
+        "needOpenFiles connected",
+        "open files " + ordinary,
+        "document opened " + ordinary,
+        "splash closed",
+        "main window painted",
+        "test extension: shutdown",
+        "main window destroyed",
+        "configuration destroyed",
+        "application destroyed",
+    };
+    int at = 0;
+    for (const QString &step : steps) {
+        const int found = run.find(step, at);
+        QVERIFY2(found >= 0, qPrintable(QStringLiteral("\"%1\" missing or out of order\n").arg(step) + describe(run)));
+        at = found + 1;
+    }
+    // Once loaded, the copied extension stays the installation's.
+    QCOMPARE(run.trace.filter(QStringLiteral("test extension: initialize")).size(), 1);
+    QVERIFY(QFileInfo::exists(work + QStringLiteral("/ZFwTestExtension.so")));
+
+    // Each addition goes to the front of Qt's library paths: the program
+    // folder was added first, the work folder last.
+    const int paths = run.find(QStringLiteral("library paths "));
+    QVERIFY(paths >= 0);
+    const QString line = run.trace.at(paths);
+    const QStringList entries = line.mid(int(qstrlen("library paths "))).split(QLatin1Char(';'));
+    const qsizetype w = entries.indexOf(work), i = entries.indexOf(app + QStringLiteral("/extensions"));
+    // Qt lists the program folder already, so adding it changes nothing.
+    QVERIFY2(w >= 0 && i > w && entries.contains(app), qPrintable(line));
+}
+
+void tst_ZSStartup::testModeOpensNothing()
+{
+    Installation installation;
+    QVERIFY(installation.isValid());
+    const QString delayed = writeQuarters(installation.file(QStringLiteral("delayed.png")));
+    const QString ordinary = writeQuarters(installation.file(QStringLiteral("ordinary.png")));
+    const Run run = installation.run(
+        {QStringLiteral("--test-mode"), QStringLiteral("--quit-after=0"), QStringLiteral("--handover=") + delayed, ordinary});
+    QVERIFY2(run.exitCode == 0, qPrintable(describe(run)));
+    QVERIFY2(run.has(QStringLiteral("held for delayed loading ") + delayed), qPrintable(describe(run)));
+    QVERIFY(run.has(QStringLiteral("main window painted")));
+    for (const char *line : {"open files", "document opened", "delayed loading off", "needOpenFiles connected"})
+        QVERIFY2(!run.has(QString::fromLatin1(line)), qPrintable(QString::fromLatin1(line) + QLatin1Char('\n') + describe(run)));
+}
+
+void tst_ZSStartup::firstLaunchAcrossRuns()
+{
+    Installation installation;
+    QVERIFY(installation.isValid());
+    const Run first = installation.run({QStringLiteral("--quit-after=0")});
+    QVERIFY2(first.exitCode == 0, qPrintable(describe(first)));
+    QVERIFY(first.has(QStringLiteral("default configuration loaded")));
+    QVERIFY(first.has(QStringLiteral("first launch recorded")));
+    {
+        QSettings settings(installation.settingsFile(), QSettings::IniFormat);
+        QCOMPARE(settings.value(QStringLiteral("elements/first_launch")).toBool(), false);
+        QVERIFY(!settings.value(QStringLiteral("zfw/mainwindow/window_geometry")).toByteArray().isEmpty());
+    }
+
+    const Run second = installation.run({QStringLiteral("--quit-after=0")});
+    QVERIFY2(second.exitCode == 0, qPrintable(describe(second)));
+    QVERIFY2(!second.has(QStringLiteral("default configuration loaded")), qPrintable(describe(second)));
+    QVERIFY(!second.has(QStringLiteral("first launch recorded")));
+
+    // Asked for, the defaults are loaded on a later launch too.
+    const Run asked = installation.run({QStringLiteral("--default-config"), QStringLiteral("--quit-after=0")});
+    QVERIFY2(asked.exitCode == 0, qPrintable(describe(asked)));
+    QVERIFY(asked.has(QStringLiteral("default configuration loaded")));
+    QVERIFY(!asked.has(QStringLiteral("first launch recorded")));
+}
+
+void tst_ZSStartup::imageOpensInADocumentWindow()
+{
+    Installation installation;
+    QVERIFY(installation.isValid());
+    const QString image = writeQuarters(installation.file(QStringLiteral("quarters.png")));
+    const QString shot = installation.file(QStringLiteral("shot.png"));
+    const Run run = installation.run({QStringLiteral("--screenshot=") + shot, QStringLiteral("--quit-after=1000"), image});
+    QVERIFY2(run.exitCode == 0, qPrintable(describe(run)));
+    QVERIFY2(run.has(QStringLiteral("screenshot ") + shot), qPrintable(describe(run)));
+    const QImage picture(shot);
+    QVERIFY(!picture.isNull());
+    int counts[4] = {0, 0, 0, 0};
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            const QRgb p = picture.pixel(x, y) | 0xff000000u;
+            for (int q = 0; q < 4; ++q)
+                counts[q] += p == quarterColours[q];
+        }
+    }
+    // Each quarter shown whole, one screen pixel per image pixel.
+    for (int q = 0; q < 4; ++q)
+        QVERIFY2(counts[q] == 120 * 80, qPrintable(QStringLiteral("quarter %1: %2 pixels").arg(q).arg(counts[q])));
+}
+
+void tst_ZSStartup::badFilesDoNotStopStartUp()
+{
+    Installation installation;
+    QVERIFY(installation.isValid());
+    const QString good = writeQuarters(installation.file(QStringLiteral("good.png")));
+    const QString missing = installation.file(QStringLiteral("missing.png"));
+    const QString text = installation.file(QStringLiteral("text.png"));
+    const QString cut = installation.file(QStringLiteral("cut.png"));
+    {
+        QFile file(text);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("no picture here\n");
+        QFile source(good), truncated(cut);
+        QVERIFY(source.open(QIODevice::ReadOnly) && truncated.open(QIODevice::WriteOnly));
+        truncated.write(source.read(source.size() / 2));
+    }
+    const Run run = installation.run({QStringLiteral("--quit-after=0"), missing, good, text, cut});
+    QVERIFY2(run.exitCode == 0, qPrintable(describe(run)));
+    QVERIFY(run.has(QStringLiteral("document opened ") + good));
+    QVERIFY(run.has(QStringLiteral("cannot open ") + missing + QStringLiteral(": the file does not exist")));
+    QVERIFY(run.has(QStringLiteral("cannot open ") + text + QStringLiteral(": not a PNG, JPEG, BMP or TIFF image")));
+    QVERIFY(run.has(QStringLiteral("cannot open ") + cut + QStringLiteral(": the image is cut short")));
+    QCOMPARE(run.trace.filter(QStringLiteral("document opened")).size(), 1);
+    QVERIFY(run.has(QStringLiteral("main window painted")));
+    QCOMPARE(run.err.count(QStringLiteral("cannot open")), 3);
+}
+
+void tst_ZSStartup::absentLocaleFallsBackToC()
+{
+    Installation installation;
+    QVERIFY(installation.isValid());
+    const Run run = installation.run({QStringLiteral("--silent")},
+                                     {QStringLiteral("LANG=xx_XX.UTF-8"), QStringLiteral("LC_ALL=xx_XX.UTF-8")});
+    QVERIFY2(run.exitCode == 0, qPrintable(describe(run)));
+    QVERIFY2(run.err.contains(QStringLiteral("is not installed; using \"C\"")), qPrintable(run.err));
+    QVERIFY(run.has(QStringLiteral("init done")));
+}
+
+void tst_ZSStartup::programRunPathIsItsOwnFolder()
+{
+    QProcess readelf;
+    readelf.start(QStringLiteral("readelf"), {QStringLiteral("-d"), QStringLiteral(ZS_PROGRAM)});
+    if (!readelf.waitForStarted(30000))
+        QSKIP("readelf is not installed");
+    QVERIFY(readelf.waitForFinished(60000));
+    const QString out = QString::fromLocal8Bit(readelf.readAllStandardOutput());
+    const QRegularExpression pattern(QStringLiteral("\\((?:RUNPATH|RPATH)\\).*\\[(.*)\\]"));
+    QStringList entries;
+    for (auto it = pattern.globalMatch(out); it.hasNext();)
+        entries += it.next().captured(1).split(QLatin1Char(':'));
+    QCOMPARE(entries, QStringList{QStringLiteral("$ORIGIN")});
+}
+
+QTEST_GUILESS_MAIN(tst_ZSStartup)
+#include "tst_startup.moc"

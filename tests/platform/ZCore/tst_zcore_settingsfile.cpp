@@ -1,0 +1,174 @@
+#include <FSUtils.h>
+#include <SettingStore.h>
+#include <ZAbstractAppConfig.h>
+#include <ZAppWideConfiguration.h>
+#include <ZSettingsFile.h>
+#include <ZVersion.h>
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QSettings>
+#include <QtCore/QTemporaryDir>
+#include <QtTest/QTest>
+
+#include <sys/stat.h>
+
+namespace {
+
+QVariant declaredDefault() { return 7; }
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+ino_t inodeOf(const QString &path)
+{
+    struct stat st = {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
+}
+
+} // namespace
+
+// The settings file, the configuration that persists in it, and the copy of
+// extensions into the work folder.
+class tst_ZCoreSettingsFile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void settingReadsTheFileBeforeAConfigurationExists();
+    void fileStoreWritesThrough();
+    void memoryStoreLeavesTheFileAlone();
+    void extensionsCopyAsideAndSkipIdenticalFiles();
+    void versionText_data();
+    void versionText();
+
+private:
+    QScopedPointer<QTemporaryDir> m_dir;
+};
+
+void tst_ZCoreSettingsFile::init()
+{
+    m_dir.reset(new QTemporaryDir);
+    QVERIFY(m_dir->isValid());
+    if (!SettingStore::Self()->contains(QStringLiteral("test/declared")))
+        SettingStore::Self()->registerSetting(Setting{QStringLiteral("test/declared"), declaredDefault, false});
+}
+
+void tst_ZCoreSettingsFile::cleanup()
+{
+    ZSettingsFile::close();
+}
+
+void tst_ZCoreSettingsFile::settingReadsTheFileBeforeAConfigurationExists()
+{
+    const QString path = m_dir->filePath(QStringLiteral("settings.ini"));
+    {
+        QSettings settings(path, QSettings::IniFormat);
+        settings.setValue(QStringLiteral("elements/first_launch"), false);
+        settings.setValue(QStringLiteral("test/declared"), 3);
+    }
+    QVERIFY(!ZAbstractAppConfig::config());
+    // No file open: the declared default, else the caller's.
+    QCOMPARE(ZAbstractAppConfig::setting(QStringLiteral("elements/first_launch"), true).toBool(), true);
+    QCOMPARE(ZAbstractAppConfig::setting(QStringLiteral("test/declared")).toInt(), 7);
+
+    ZSettingsFile::open(path);
+    QCOMPARE(ZAbstractAppConfig::setting(QStringLiteral("elements/first_launch"), true).toBool(), false);
+    QCOMPARE(ZAbstractAppConfig::setting(QStringLiteral("test/declared")).toInt(), 3);
+    QCOMPARE(ZAbstractAppConfig::setting(QStringLiteral("test/absent"), 11).toInt(), 11);
+}
+
+void tst_ZCoreSettingsFile::fileStoreWritesThrough()
+{
+    const QString path = m_dir->filePath(QStringLiteral("settings.ini"));
+    ZSettingsFile::open(path);
+    {
+        ZAppWideConfiguration config;
+        config.setSettingsStore(ZAppWideConfiguration::FileStore);
+        QVERIFY(ZAbstractAppConfig::setSetting(QStringLiteral("test/declared"), 5));
+        QVERIFY(ZAbstractAppConfig::setSetting(QStringLiteral("test/gone"), QStringLiteral("x")));
+        config.removeValue(QStringLiteral("test/gone"));
+    }
+    ZSettingsFile::close();
+    QSettings settings(path, QSettings::IniFormat);
+    QCOMPARE(settings.value(QStringLiteral("test/declared")).toInt(), 5);
+    QVERIFY(!settings.contains(QStringLiteral("test/gone")));
+
+    // A later run's configuration reads what the file holds.
+    ZSettingsFile::open(path);
+    ZAppWideConfiguration config;
+    config.setSettingsStore(ZAppWideConfiguration::FileStore);
+    QVERIFY(config.contains(QStringLiteral("test/declared")));
+    QCOMPARE(ZAbstractAppConfig::setting(QStringLiteral("test/declared")).toInt(), 5);
+}
+
+void tst_ZCoreSettingsFile::memoryStoreLeavesTheFileAlone()
+{
+    const QString path = m_dir->filePath(QStringLiteral("settings.ini"));
+    ZSettingsFile::open(path);
+    {
+        ZAppWideConfiguration config;
+        QCOMPARE(config.settingsStore(), ZAppWideConfiguration::MemoryStore);
+        QVERIFY(ZAbstractAppConfig::setSetting(QStringLiteral("test/declared"), 9));
+        QCOMPARE(ZAbstractAppConfig::setting(QStringLiteral("test/declared")).toInt(), 9);
+    }
+    QVERIFY(!ZSettingsFile::current()->contains(QStringLiteral("test/declared")));
+}
+
+void tst_ZCoreSettingsFile::extensionsCopyAsideAndSkipIdenticalFiles()
+{
+    const QString from = m_dir->filePath(QStringLiteral("install"));
+    const QString to = m_dir->filePath(QStringLiteral("work/extensions"));
+    QVERIFY(QDir().mkpath(from));
+    QVERIFY(writeFile(from + QStringLiteral("/libone.so"), QByteArray(5000, 'a')));
+    QVERIFY(writeFile(from + QStringLiteral("/two.so"), QByteArray("two")));
+    QVERIFY(writeFile(from + QStringLiteral("/readme.txt"), QByteArray("not a library")));
+
+    QCOMPARE(FSUtils::copyExtensions(from, to), 2);
+    QVERIFY(!QFileInfo::exists(to + QStringLiteral("/readme.txt")));
+    QCOMPARE(QDir(to).entryList(QDir::Files | QDir::Hidden).size(), 2);
+    // Identical files are not written again.
+    const ino_t before = inodeOf(to + QStringLiteral("/libone.so"));
+    QCOMPARE(FSUtils::copyExtensions(from, to), 0);
+    QCOMPARE(inodeOf(to + QStringLiteral("/libone.so")), before);
+
+    // A changed library of the same size is written aside and renamed over
+    // the old one: a new file, never the old one rewritten in place.
+    QVERIFY(writeFile(from + QStringLiteral("/libone.so"), QByteArray(5000, 'b')));
+    QCOMPARE(FSUtils::copyExtensions(from, to), 1);
+    QVERIFY(inodeOf(to + QStringLiteral("/libone.so")) != before);
+    QFile copy(to + QStringLiteral("/libone.so"));
+    QVERIFY(copy.open(QIODevice::ReadOnly));
+    QCOMPARE(copy.readAll(), QByteArray(5000, 'b'));
+    QCOMPARE(QDir(to).entryList(QDir::Files | QDir::Hidden).size(), 2);
+}
+
+void tst_ZCoreSettingsFile::versionText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("whole") << "1.2.3" << "1.2.3";
+    QTest::newRow("short") << "0.2" << "0.2.0";
+    QTest::newRow("words") << "one.two" << "0.0.0";
+    QTest::newRow("negative") << "1.-2.0" << "0.0.0";
+    QTest::newRow("too long") << "1.2.3.4" << "0.0.0";
+}
+
+void tst_ZCoreSettingsFile::versionText()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    QCOMPARE(ZVersion::fromString(text).toString(), expected);
+    QVERIFY(!ZVersion::revision().isEmpty());
+    QVERIFY(!ZVersion::revision().contains(QLatin1Char(' ')));
+}
+
+QTEST_GUILESS_MAIN(tst_ZCoreSettingsFile)
+#include "tst_zcore_settingsfile.moc"

@@ -1,0 +1,1 @@
+#include "ZFwTestWrongIid.h"

@@ -1,0 +1,83 @@
+#include <Application.h>
+#include <FSUtils.h>
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QTemporaryDir>
+#include <QtGui/QFileOpenEvent>
+#include <QtTest/QSignalSpy>
+#include <QtTest/QTest>
+
+class tst_ZFwApplication : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void namesComeFromTheBrand();
+    void initCreatesTheWorkFolders();
+    void initFailsWhenAFolderCannotBeMade();
+    void filesHandedOverWhileStartingAreHeld();
+};
+
+void tst_ZFwApplication::namesComeFromTheBrand()
+{
+    QCOMPARE(QCoreApplication::organizationName(), QStringLiteral("Zorvan"));
+    QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("Zorvan Studio"));
+    QCOMPARE(QCoreApplication::applicationVersion(), QStringLiteral("0.1.0"));
+    QVERIFY(FSUtils::dataDirPath().endsWith(QStringLiteral("/data/Zorvan/Zorvan Studio")));
+}
+
+void tst_ZFwApplication::initCreatesTheWorkFolders()
+{
+    QVERIFY(Application::instance()->init());
+    for (const QString &folder : {FSUtils::backtraceDirPath(), FSUtils::logDirPath(), FSUtils::extensionsWorkPath()})
+        QVERIFY2(QFileInfo(folder).isDir(), qPrintable(folder));
+}
+
+void tst_ZFwApplication::initFailsWhenAFolderCannotBeMade()
+{
+    QTemporaryDir dir;
+    const QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
+    // A file where the data folder's parent should be.
+    const QString blocker = dir.filePath(QStringLiteral("file"));
+    QFile file(blocker);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    qputenv("XDG_DATA_HOME", blocker.toUtf8());
+    const bool initialised = Application::instance()->init();
+    qputenv("XDG_DATA_HOME", dataHome.toUtf8());
+    QVERIFY(!initialised);
+}
+
+void tst_ZFwApplication::filesHandedOverWhileStartingAreHeld()
+{
+    Application *app = Application::instance();
+    QSignalSpy asked(app, &Application::needOpenFiles);
+    QVERIFY(app->isDelayedFileLoadEnabled());
+    QCoreApplication::postEvent(app, new QFileOpenEvent(QStringLiteral("/tmp/first.png")));
+    QCoreApplication::processEvents();
+    QCOMPARE(app->filesForDelayedLoad(), QList<QString>{QStringLiteral("/tmp/first.png")});
+    QCOMPARE(asked.size(), 0);
+
+    app->enableDelayedFileLoad(false);
+    QCoreApplication::postEvent(app, new QFileOpenEvent(QStringLiteral("/tmp/second.png")));
+    QCoreApplication::processEvents();
+    QCOMPARE(asked.size(), 1);
+    QCOMPARE(asked.first().first().value<QList<QString>>(), QList<QString>{QStringLiteral("/tmp/second.png")});
+    QVERIFY(app->filesForDelayedLoad().isEmpty());
+}
+
+int main(int argc, char **argv)
+{
+    QTemporaryDir home;
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toUtf8());
+    qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toUtf8());
+    int appArgc = 1;
+    Application app(appArgc, argv);
+    tst_ZFwApplication test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_zfw_application.moc"
