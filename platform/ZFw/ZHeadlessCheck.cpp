@@ -7,17 +7,33 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QEvent>
+#include <QtCore/QFile>
 #include <QtCore/QTimer>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QPixmap>
 #include <QtGui/QScreen>
 #include <QtWidgets/QWidget>
 
+#include <chrono>
+
 namespace {
 const char logCategory[] = "ZFw";
 const char sourcePath[] = "platform/ZFw/ZHeadlessCheck";
 // Lets the documents opened with the window lay out and paint first.
 const int settleMs = 300;
+
+qint64 residentKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly | QIODevice::Text))
+        return -1;
+    while (!status.atEnd()) {
+        const QByteArray line = status.readLine();
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    }
+    return -1;
+}
 } // namespace
 
 ZHeadlessCheck::ZHeadlessCheck(const QString &screenshotPath, int quitAfterMs, QObject *parent)
@@ -47,7 +63,12 @@ bool ZHeadlessCheck::eventFilter(QObject *watched, QEvent *event)
 void ZHeadlessCheck::onFirstPaint(QWidget *window)
 {
     m_window = window;
-    ZStartupTrace::write(QStringLiteral("main window painted"));
+    // The steady clock is the system's monotonic one, so whoever started the
+    // program can tell how long the window took.
+    const qint64 now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                           std::chrono::steady_clock::now().time_since_epoch())
+                           .count();
+    ZStartupTrace::write(QStringLiteral("main window painted at %1 ns, resident %2 KiB").arg(now).arg(residentKiB()));
     if (!m_path.isEmpty())
         QTimer::singleShot(settleMs, this, &ZHeadlessCheck::takeScreenshot);
     if (m_quitAfterMs >= 0)
