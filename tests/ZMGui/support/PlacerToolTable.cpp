@@ -3,11 +3,31 @@
 
 #include "PlacerTools.h"
 
+#include <ZGICircle2p2Placer.h>
+#include <ZGICircle3p2Placer.h>
+#include <ZGICircleByThreePointsPlacer.h>
+#include <ZGICircleByTwoPointsPlacer.h>
+#include <ZGIEllipseByThreePointsPlacer.h>
+#include <ZGIParallelPlacer.h>
+#include <ZGIPointPlacer.h>
+#include <ZGIRing2pPlacer.h>
+#include <ZGIRing3pPlacer.h>
 #include <ZGIShapePlacer.h>
+#include <ZGITextPlacer.h>
 
 #include <ZMeasurementArc.h>
+#include <ZMeasurementCircle2p.h>
+#include <ZMeasurementCircle2p2.h>
+#include <ZMeasurementCircle3p.h>
+#include <ZMeasurementCircle3p2.h>
+#include <ZMeasurementCircleInside2p.h>
+#include <ZMeasurementCircleInside3p.h>
 #include <ZMeasurementEllipse.h>
+#include <ZMeasurementEllipse3p.h>
+#include <ZMeasurementParallel.h>
+#include <ZMeasurementPoint.h>
 #include <ZMeasurementRect.h>
+#include <ZMeasurementText.h>
 #include <ZMeasurementTextSimple.h>
 
 namespace {
@@ -32,6 +52,16 @@ QList<PlacerTool> libraryTools()
         tool<ZMeasurementEllipse, ZGIShapePlacer, ZMeasurementRectBase>("ellipse", rect),
         tool<ZMeasurementArc, ZGIShapePlacer, ZMeasurementRectBase>("arc", rect),
         tool<ZMeasurementTextSimple, ZGIShapePlacer, ZMeasurementRectBase>("simple text", rect),
+        tool<ZMeasurementCircle2p, ZGICircleByTwoPointsPlacer>("circle2p", {"p1", "p2"}),
+        tool<ZMeasurementCircle3p, ZGICircleByThreePointsPlacer>("circle3p", {"p1", "p2", "p3"}),
+        tool<ZMeasurementCircle2p2, ZGICircle2p2Placer>("circle2p2", {"p1", "p2", "p3", "p4"}),
+        tool<ZMeasurementCircle3p2, ZGICircle3p2Placer>("circle3p2", {"p1", "p2", "p3", "p4", "p5", "p6"}),
+        tool<ZMeasurementCircleInside2p, ZGIRing2pPlacer>("ring2p", {"p1", "p2", "p3"}),
+        tool<ZMeasurementCircleInside3p, ZGIRing3pPlacer>("ring3p", {"p1", "p2", "p3", "p4"}),
+        tool<ZMeasurementEllipse3p, ZGIEllipseByThreePointsPlacer>("ellipse3p", {"p1", "p2", "p3"}),
+        tool<ZMeasurementParallel, ZGIParallelPlacer>("parallel", {"p1", "p2", "p3", "p4"}),
+        tool<ZMeasurementPoint, ZGIPointPlacer>("point", {"point"}),
+        tool<ZMeasurementText, ZGITextPlacer>("text", {"rect", "transformOriginPoint"}),
     };
 }
 
