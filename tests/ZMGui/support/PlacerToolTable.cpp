@@ -3,6 +3,8 @@
 
 #include "PlacerTools.h"
 
+#include <ZGIAngle4PPlacer.h>
+#include <ZGIAnglePlacer.h>
 #include <ZGICircle2p2Placer.h>
 #include <ZGICircle3p2Placer.h>
 #include <ZGICircleByThreePointsPlacer.h>
@@ -12,9 +14,13 @@
 #include <ZGIPointPlacer.h>
 #include <ZGIRing2pPlacer.h>
 #include <ZGIRing3pPlacer.h>
+#include <ZGISegment3pPlacer.h>
+#include <ZGISegmentPlacer.h>
 #include <ZGIShapePlacer.h>
 #include <ZGITextPlacer.h>
 
+#include <ZMeasurementAngle.h>
+#include <ZMeasurementAngle4P.h>
 #include <ZMeasurementArc.h>
 #include <ZMeasurementCircle2p.h>
 #include <ZMeasurementCircle2p2.h>
@@ -25,8 +31,12 @@
 #include <ZMeasurementEllipse.h>
 #include <ZMeasurementEllipse3p.h>
 #include <ZMeasurementParallel.h>
+#include <ZMeasurementMicrometer.h>
 #include <ZMeasurementPoint.h>
 #include <ZMeasurementRect.h>
+#include <ZMeasurementSegment.h>
+#include <ZMeasurementSegment3p.h>
+#include <ZMeasurementSegmentWithNotches.h>
 #include <ZMeasurementText.h>
 #include <ZMeasurementTextSimple.h>
 
@@ -48,6 +58,12 @@ QList<PlacerTool> libraryTools()
 {
     const QStringList rect{"rect", "transformOriginPoint"};
     return {
+        tool<ZMeasurementAngle, ZGIAnglePlacer>("angle", {"pointA", "center", "pointB"}),
+        tool<ZMeasurementAngle4P, ZGIAngle4PPlacer>("angle4p", {"a", "b", "c", "d"}),
+        tool<ZMeasurementSegment, ZGISegmentPlacer>("segment", {"p1", "p2"}),
+        tool<ZMeasurementSegmentWithNotches, ZGISegmentPlacer, ZMeasurementSegment>("segment with notches", {"p1", "p2"}),
+        tool<ZMeasurementMicrometer, ZGISegmentPlacer, ZMeasurementSegment>("micrometer", {"p1", "p2"}),
+        tool<ZMeasurementSegment3p, ZGISegment3pPlacer>("segment3p", {"p1", "p2", "p3"}),
         tool<ZMeasurementRect, ZGIShapePlacer, ZMeasurementRectBase>("rect", rect),
         tool<ZMeasurementEllipse, ZGIShapePlacer, ZMeasurementRectBase>("ellipse", rect),
         tool<ZMeasurementArc, ZGIShapePlacer, ZMeasurementRectBase>("arc", rect),
