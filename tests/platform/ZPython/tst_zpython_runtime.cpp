@@ -1,3 +1,4 @@
+#include <ZPythonReplWidget.h>
 #include <ZScriptRuntimeRouter.h>
 #include <ZWorkerPythonRuntime.h>
 
@@ -67,6 +68,23 @@ private Q_SLOTS:
         QCOMPARE(eval(QStringLiteral("twice(21)")), QStringLiteral("42"));
         QVERIFY(eval(QStringLiteral("1/0")).contains(QLatin1String("ZeroDivisionError")));
         QCOMPARE(eval(QStringLiteral("twice('a')")), QStringLiteral("'aa'")); // the session survives the error
+    }
+
+    void replWidgetShowsTheSession()
+    {
+        ZPythonReplWidget repl(rt(), nullptr);
+        QVERIFY(repl.transcript().startsWith(QLatin1String("Python 3.11")));
+        repl.enterLine(QStringLiteral("for i in range(3):"));
+        QCOMPARE(repl.prompt(), QStringLiteral("..."));
+        repl.enterLine(QStringLiteral("    print('n', i)"));
+        repl.enterLine(QString());
+        QCOMPARE(repl.prompt(), QStringLiteral(">>>"));
+        QVERIFY2(repl.transcript().endsWith(QLatin1String("... \nn 0\nn 1\nn 2")), qPrintable(repl.transcript()));
+
+        ZPythonReplWidget without(nullptr, nullptr);
+        QVERIFY(without.transcript().contains(QLatin1String("not available")));
+        without.enterLine(QStringLiteral("1"));
+        QCOMPARE(without.prompt(), QStringLiteral(">>>"));
     }
 
     void filterChangesPixels_data()

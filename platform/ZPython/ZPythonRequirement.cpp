@@ -1,0 +1,43 @@
+#include "ZPythonRequirement.h"
+
+#include <QtCore/QObject>
+#include <QtCore/QRegularExpression>
+
+bool ZPythonRequirement::isAcceptable(const QString &requirement, QString *why)
+{
+    auto refuse = [why](const QString &reason) {
+        if (why)
+            *why = reason;
+        return false;
+    };
+    const QString r = requirement.trimmed();
+    if (r.isEmpty())
+        return refuse(QObject::tr("empty requirement"));
+    if (r.startsWith(QLatin1Char('-')))
+        return refuse(QObject::tr("options are not accepted"));
+    if (r.contains(QLatin1String("://")) || r.contains(QLatin1Char('@')))
+        return refuse(QObject::tr("URLs are not accepted"));
+    if (r.contains(QLatin1Char('/')) || r.contains(QLatin1Char('\\')) || r.startsWith(QLatin1Char('.'))
+            || r.startsWith(QLatin1Char('~')))
+        return refuse(QObject::tr("paths are not accepted"));
+    // A name (PEP 508), optional extras, optional comma-separated specifiers.
+    static const QRegularExpression form(QStringLiteral(
+            "^[A-Za-z0-9](?:[A-Za-z0-9._-]*[A-Za-z0-9])?"
+            "(?:\\[[A-Za-z0-9._-]+(?:,[A-Za-z0-9._-]+)*\\])?"
+            "(?:\\s*(?:===|==|!=|<=|>=|~=|<|>)\\s*[A-Za-z0-9.*+!_-]+"
+            "(?:\\s*,\\s*(?:===|==|!=|<=|>=|~=|<|>)\\s*[A-Za-z0-9.*+!_-]+)*)?$"));
+    if (!form.match(r).hasMatch())
+        return refuse(QObject::tr("not a package name with an optional version"));
+    return true;
+}
+
+QStringList ZPythonRequirement::refused(const QStringList &requirements)
+{
+    QStringList out;
+    for (const QString &r : requirements) {
+        QString why;
+        if (!isAcceptable(r, &why))
+            out.append(QStringLiteral("%1: %2").arg(r, why));
+    }
+    return out;
+}
