@@ -22,10 +22,7 @@
 #include <ZGILegend.h>
 #include <ZGIText.h>
 #include <ZGITextSimple.h>
-
-// The three-point circle pair is internal to the library; its source is built
-// into the benchmark.
-#include "../../src/ZMGui/items/ZGICircle3p2.cpp"
+#include <ZGICircle3p2.h>
 
 #include <ZMeasurementAngle.h>
 #include <ZMeasurementAngle4P.h>

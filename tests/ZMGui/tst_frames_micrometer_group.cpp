@@ -8,6 +8,7 @@
 
 #include <ZMeasurementGroup.h>
 #include <ZMeasurementMicrometer.h>
+#include <ZMeasurementPoint.h>
 #include <ZMeasurementPolygon.h>
 #include <ZMeasurementRect.h>
 
@@ -58,6 +59,8 @@ private slots:
     void micrometer();
     void micrometerFollowsTheMeasurement();
     void groupRepaintsOnEveryGeometryChange();
+    void groupBoundsCoverEveryMember_data();
+    void groupBoundsCoverEveryMember();
     void groupDragMovesEveryMemberInOneStep();
 };
 
@@ -157,6 +160,69 @@ void tst_FramesMicrometerGroup::groupRepaintsOnEveryGeometryChange()
         for (const QRectF &r : args.at(0).value<QList<QRectF>>())
             covered = covered || itemtest::covers(r, QRectF(0, 0, 100, 100));
     QVERIFY(covered);
+}
+
+// Members whose rectangle has no size (points) count in the group's bounds,
+// alone, among others and after a move: the group is hit and repainted over
+// every member.
+void tst_FramesMicrometerGroup::groupBoundsCoverEveryMember_data()
+{
+    QTest::addColumn<QList<QPointF>>("points");
+    QTest::addColumn<QRectF>("rect");
+    QTest::newRow("two points") << QList<QPointF>{{10, 10}, {200, 120}} << QRectF();
+    QTest::newRow("three points, one at the origin") << QList<QPointF>{{0, 0}, {150, 40}, {60, 300}} << QRectF();
+    QTest::newRow("point beside a rectangle") << QList<QPointF>{{400, 20}} << QRectF(0, 0, 100, 100);
+    QTest::newRow("rectangle between points") << QList<QPointF>{{-80, -60}, {300, 250}} << QRectF(0, 0, 100, 100);
+}
+
+void tst_FramesMicrometerGroup::groupBoundsCoverEveryMember()
+{
+    QFETCH(QList<QPointF>, points);
+    QFETCH(QRectF, rect);
+
+    auto group = QSharedPointer<ZMeasurementGroup>::create();
+    QList<QSharedPointer<ZMeasurementPoint>> members;
+    for (const QPointF &p : points) {
+        auto point = QSharedPointer<ZMeasurementPoint>::create();
+        point->setPoint(p);
+        group->addMember(point);
+        members.append(point);
+    }
+    if (!rect.isNull()) {
+        auto r = QSharedPointer<ZMeasurementRect>::create();
+        r->setRect(rect);
+        group->addMember(r);
+    }
+
+    QGraphicsScene scene;
+    scene.setSceneRect(-500, -500, 1500, 1500);
+    auto item = new ZGIGroup(group);
+    item->setFlag(QGraphicsItem::ItemIsSelectable);
+    scene.addItem(item);
+    auto covered = [&] {
+        for (const QSharedPointer<ZMeasurementPoint> &p : std::as_const(members)) {
+            const QPointF at = p->point();
+            if (!itemtest::covers(item->boundingRect(), grown(QRectF(at, at), 20)))
+                return false;
+            if (!scene.items(at, Qt::IntersectsItemBoundingRect).contains(item))
+                return false;
+        }
+        return rect.isNull() || itemtest::covers(item->boundingRect(), grown(rect, 20));
+    };
+    QVERIFY(covered());
+
+    // One point moves out; the group reaches it and repaints over it.
+    QCoreApplication::processEvents();
+    QSignalSpy changed(&scene, &QGraphicsScene::changed);
+    const QPointF far = points.first() + QPointF(-300, 400);
+    members.first()->setPoint(far);
+    QVERIFY(covered());
+    QTRY_VERIFY(!changed.isEmpty());
+    bool repainted = false;
+    for (const QList<QVariant> &args : std::as_const(changed))
+        for (const QRectF &r : args.at(0).value<QList<QRectF>>())
+            repainted = repainted || r.contains(far);
+    QVERIFY(repainted);
 }
 
 // A drag of the group through a view moves every member by the drag's

@@ -2,15 +2,21 @@
 
 #include <GraphicsItem.h>
 #include <ISceneInterface.h>
+#include <ZGILegend.h>
 #include <ZGISegment.h>
 #include <ZGISegment3p.h>
 #include <ZGISegmentWithNotches.h>
+#include <ZGIText.h>
+#include <ZGITextSimple.h>
 
 #include <ZApplicationUndoStack.h>
 #include <ZMCommands.h>
+#include <ZMeasurementLegendBase.h>
 #include <ZMeasurementSegment.h>
 #include <ZMeasurementSegment3p.h>
 #include <ZMeasurementSegmentWithNotches.h>
+#include <ZMeasurementText.h>
+#include <ZMeasurementTextSimple.h>
 
 #include <QtGui/QUndoStack>
 #include <QtTest/QTest>
@@ -18,7 +24,9 @@
 #include <QtWidgets/QGraphicsSceneMouseEvent>
 #include <QtWidgets/QGraphicsView>
 
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -115,6 +123,8 @@ private slots:
     void followsMeasurement();
     void switchedOnAgainWaitsForNextChange();
     void boundsHaveRoomForSelection();
+    void nonFiniteGeometryGivesEmptyFiniteBounds_data();
+    void nonFiniteGeometryGivesEmptyFiniteBounds();
 
     void clickSelectsThroughUndo();
     void undoRedoOfSelectionOpensNoMacro();
@@ -234,6 +244,149 @@ void tst_ItemsBase::boundsHaveRoomForSelection()
     QCOMPARE(item->boundingRect(), QRectF(-20, -20, 140, 90));
     m->setSelected(true);
     QCOMPARE(item->boundingRect(), QRectF(-68, -68, 236, 186));
+}
+
+namespace {
+
+bool finite(const QRectF &r)
+{
+    return std::isfinite(r.x()) && std::isfinite(r.y()) && std::isfinite(r.width()) && std::isfinite(r.height());
+}
+
+} // namespace
+
+// Non-finite coordinates reach the items through their measurements (the
+// model accepts them). Whatever an item makes of them, the bounds the scene
+// index gets are finite, changed into them after indexing or built on them,
+// selected or not.
+struct Degenerate
+{
+    QGraphicsItem *item = nullptr;
+    // Gives the item's measurement non-finite coordinates.
+    std::function<void()> apply;
+    QSharedPointer<ZMeasurement> measurement;
+    // A legend's shape.
+    QGraphicsItem *companion = nullptr;
+};
+Q_DECLARE_METATYPE(std::function<Degenerate()>)
+
+void tst_ItemsBase::nonFiniteGeometryGivesEmptyFiniteBounds_data()
+{
+    using Make = std::function<Degenerate()>;
+    QTest::addColumn<Make>("make");
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+
+    auto segment = [](const QLineF &line) {
+        return Make([line] {
+            auto m = makeSegment(QLineF(0, 0, 50, 50));
+            return Degenerate{makeItem(m), [m, line] { m->setLine(line); }, m};
+        });
+    };
+    QTest::newRow("segment, NaN end") << segment(QLineF(nan, 0, 50, 50));
+    QTest::newRow("segment, infinite ends") << segment(QLineF(0, 0, inf, -inf));
+    QTest::newRow("notched segment, NaN end") << Make([nan] {
+        auto m = QSharedPointer<ZMeasurementSegmentWithNotches>::create();
+        m->setLine(QLineF(0, 0, 50, 50));
+        m->setBeginNotch(ZM::NotchShape(2));
+        return Degenerate{new ZGISegmentWithNotches(m), [m, nan] { m->setLine(QLineF(0, nan, 50, 50)); }, m};
+    });
+    QTest::newRow("3p segment, infinite point") << Make([inf] {
+        auto m = QSharedPointer<ZMeasurementSegment3p>::create();
+        m->setP1(QPointF(0, 0));
+        m->setP2(QPointF(50, 0));
+        m->setP3(QPointF(0, 30));
+        return Degenerate{new ZGISegment3p(m), [m, inf] { m->setP3(QPointF(inf, 30)); }, m};
+    });
+    QTest::newRow("text, NaN rectangle") << Make([nan] {
+        auto m = QSharedPointer<ZMeasurementText>::create();
+        m->setRect(QRectF(0, 0, 100, 40));
+        m->setText(QStringLiteral("Area"));
+        return Degenerate{new ZGIText(m), [m, nan] { m->setRect(QRectF(nan, 0, 100, nan)); }, m};
+    });
+    QTest::newRow("simple text, infinite rectangle") << Make([inf] {
+        auto m = QSharedPointer<ZMeasurementTextSimple>::create();
+        m->setRect(QRectF(0, 0, 100, 20));
+        m->setText(QStringLiteral("12.5"));
+        return Degenerate{new ZGITextSimple(m), [m, inf] { m->setRect(QRectF(0, -inf, inf, 20)); }, m};
+    });
+    QTest::newRow("simple text, turned by NaN about NaN") << Make([nan] {
+        auto m = QSharedPointer<ZMeasurementTextSimple>::create();
+        m->setRect(QRectF(0, 0, 100, 20));
+        m->setText(QStringLiteral("12.5"));
+        return Degenerate{new ZGITextSimple(m), [m, nan] {
+                              m->setTransformOriginPoint(QPointF(nan, 0));
+                              m->setAngle(nan);
+                          },
+                          m};
+    });
+    QTest::newRow("text, turned by NaN about NaN") << Make([nan] {
+        auto m = QSharedPointer<ZMeasurementText>::create();
+        m->setRect(QRectF(0, 0, 100, 40));
+        m->setText(QStringLiteral("Area"));
+        return Degenerate{new ZGIText(m), [m, nan] {
+                              m->setTransformOriginPoint(QPointF(0, nan));
+                              m->setAngle(nan);
+                          },
+                          m};
+    });
+    QTest::newRow("legend, NaN rectangle") << Make([nan] {
+        auto shape = makeSegment(QLineF(0, 0, 60, 50));
+        auto legend = QSharedPointer<ZMeasurementLegendBase>::create();
+        legend->setParent(shape);
+        legend->setRect(QRectF(70, 0, 60, 24));
+        legend->setPlainText(QStringLiteral("L = %length%"));
+        auto shapeItem = makeItem(shape);
+        auto item = new ZGILegend(legend, shapeItem);
+        return Degenerate{item, [legend, nan] { legend->setRect(QRectF(nan, nan, 60, 24)); }, legend, shapeItem};
+    });
+    QTest::newRow("legend, shape not finite") << Make([inf] {
+        auto shape = makeSegment(QLineF(0, 0, 60, 50));
+        auto legend = QSharedPointer<ZMeasurementLegendBase>::create();
+        legend->setParent(shape);
+        legend->setRect(QRectF(70, 0, 60, 24));
+        legend->setPlainText(QStringLiteral("L = %length%"));
+        auto shapeItem = makeItem(shape);
+        auto item = new ZGILegend(legend, shapeItem);
+        return Degenerate{item, [shape, inf] { shape->setLine(QLineF(inf, 0, 60, 50)); }, legend, shapeItem};
+    });
+}
+
+void tst_ItemsBase::nonFiniteGeometryGivesEmptyFiniteBounds()
+{
+    using Make = std::function<Degenerate()>;
+    QFETCH(Make, make);
+
+    auto everyBoundFinite = [](QGraphicsScene &scene) {
+        for (QGraphicsItem *each : scene.items()) {
+            if (!finite(each->boundingRect()) || !finite(each->sceneBoundingRect()))
+                return false;
+        }
+        return finite(scene.itemsBoundingRect());
+    };
+    for (const bool builtDegenerate : {false, true}) {
+        Scene scene;
+        scene.setSceneRect(-500, -500, 1000, 1000);
+        Degenerate d = make();
+        if (builtDegenerate)
+            d.apply();
+        if (d.companion)
+            scene.addItem(d.companion);
+        scene.addItem(d.item);
+        scene.items(QPointF(0, 0));
+        d.measurement->setSelected(true);
+        if (!builtDegenerate)
+            d.apply();
+        QVERIFY(everyBoundFinite(scene));
+        d.measurement->setSelected(false);
+        QVERIFY(everyBoundFinite(scene));
+        // The index answers over the whole scene, and the scene paints.
+        scene.items(scene.sceneRect());
+        QImage image(200, 200, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        scene.render(&painter);
+    }
 }
 
 void tst_ItemsBase::clickSelectsThroughUndo()
@@ -456,7 +609,10 @@ void tst_ItemsBase::moveEvent()
 // The measurement changes before it signals. An item whose index entry were
 // announced with the new bounds would leave stale entries of the old ones in
 // a BSP index, which a later query would read after the item is gone (caught
-// by AddressSanitizer).
+// by AddressSanitizer); one that announced no change at all would stay
+// filed under its old bounds only, so a query where only its new bounds
+// reach would miss it. The tree is split finely, into leaves much smaller
+// than the 48 units a selection adds, so that shows at every step.
 void tst_ItemsBase::sceneIndexStaysSoundAfterMoveDeselectDelete_data()
 {
     QTest::addColumn<QString>("kind");
@@ -471,6 +627,7 @@ void tst_ItemsBase::sceneIndexStaysSoundAfterMoveDeselectDelete()
 
     Scene scene;
     scene.setItemIndexMethod(QGraphicsScene::BspTreeIndex);
+    scene.setBspTreeDepth(12);
     scene.setSceneRect(-500, -500, 1000, 1000);
     // Enough neighbours for the tree to split.
     for (int i = 0; i < 200; ++i)
@@ -518,16 +675,39 @@ void tst_ItemsBase::sceneIndexStaysSoundAfterMoveDeselectDelete()
     scene.addItem(item);
     scene.items(QPointF(0, 0));
 
+    // The index finds the item just inside each corner of its current bounds.
+    auto foundAtItsBounds = [&scene, item] {
+        const QRectF r = item->sceneBoundingRect();
+        const QPointF in(0.5, 0.5);
+        const QPointF corners[] = {r.topLeft() + in, r.topRight() + QPointF(-in.x(), in.y()),
+                                   r.bottomLeft() + QPointF(in.x(), -in.y()), r.bottomRight() - in};
+        for (const QPointF &c : corners) {
+            if (!scene.items(QRectF(c - in / 2, c + in / 2), Qt::IntersectsItemBoundingRect).contains(item))
+                return false;
+        }
+        return true;
+    };
+    QVERIFY(foundAtItsBounds());
+
     m->setSelected(true);
     const QRectF big = item->sceneBoundingRect();
+    QVERIFY(foundAtItsBounds());
     scene.items(big);
     // Move through the undo stack, as a drag does.
     app()->Push(new ZMTransformCommand(m, QTransform::fromTranslate(30, 40), nullptr));
+    QVERIFY(foundAtItsBounds());
     scene.items(big);
     shrink();
+    QVERIFY(foundAtItsBounds());
     scene.items(big);
     const QRectF moved = item->sceneBoundingRect();
     scene.items(big);
+    // Deselected and selected again: the bounds shrink and grow back.
+    m->setSelected(false);
+    QVERIFY(foundAtItsBounds());
+    m->setSelected(true);
+    QVERIFY(foundAtItsBounds());
+    QCOMPARE(item->sceneBoundingRect(), moved);
     // The bounds shrink; the item leaves the index here and is deleted before
     // the index takes it in again.
     last();

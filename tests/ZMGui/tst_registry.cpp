@@ -1,3 +1,10 @@
+// GCC 12 takes the temporary reference that QSharedPointer::create() drops
+// for classes with QEnableSharedFromThis for a release of the object, once
+// optimisation inlines it (a false "used after delete" warning).
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ >= 12
+#pragma GCC diagnostic ignored "-Wuse-after-free"
+#endif
+
 #include "ZTestApplication.h"
 
 #include <MData.h>

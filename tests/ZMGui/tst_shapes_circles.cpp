@@ -2,11 +2,8 @@
 #include "ItemTestSupport.h"
 
 #include <ZGICircle2p2.h>
+#include <ZGICircle3p2.h>
 #include <ZGIRing.h>
-
-// The three-point pair is internal to the library; its source is built into
-// this test.
-#include "../../src/ZMGui/items/ZGICircle3p2.cpp"
 
 #include <ZMeasurementCircle2p2.h>
 #include <ZMeasurementCircle3p2.h>

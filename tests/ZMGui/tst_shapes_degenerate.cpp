@@ -5,15 +5,12 @@
 #include <ZGIAngle4P.h>
 #include <ZGIArc.h>
 #include <ZGICircle2p2.h>
+#include <ZGICircle3p2.h>
 #include <ZGIEllipse.h>
 #include <ZGIEllipse3P.h>
 #include <ZGIParallel.h>
 #include <ZGIPoint.h>
 #include <ZGIRing.h>
-
-// The three-point pair is internal to the library; its source is built into
-// this test.
-#include "../../src/ZMGui/items/ZGICircle3p2.cpp"
 
 #include <ZMeasurementAngle.h>
 #include <ZMeasurementAngle4P.h>

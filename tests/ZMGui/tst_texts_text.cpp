@@ -88,6 +88,7 @@ private Q_SLOTS:
     void caretAtTheClickedCharacter();
     void doubleClickWhileEditingDoesNotRestart();
     void rightPressNeverReachesTheText();
+    void deselectionWhileEditingEndsTheEdit_data();
     void deselectionWhileEditingEndsTheEdit();
     void textWiderThanItsRectangleIsBoundedAndPainted();
     void geometryFollowsTheMeasurement();
@@ -350,8 +351,18 @@ void tst_TextsText::rightPressNeverReachesTheText()
     QCOMPARE(pressed.count(), 1);
 }
 
+// Deselected while editing, with the focus still on the text, or after a
+// context menu took it (which keeps the edit going): the edit ends either way.
+void tst_TextsText::deselectionWhileEditingEndsTheEdit_data()
+{
+    QTest::addColumn<bool>("afterPopup");
+    QTest::newRow("focused") << false;
+    QTest::newRow("after a context menu took the focus") << true;
+}
+
 void tst_TextsText::deselectionWhileEditingEndsTheEdit()
 {
+    QFETCH(bool, afterPopup);
     QGraphicsScene *scene = newScene();
     auto m = textMeasurement(QStringLiteral("text"));
     auto *item = new CountingText(m);
@@ -360,6 +371,11 @@ void tst_TextsText::deselectionWhileEditingEndsTheEdit()
 
     item->beginEdit();
     QVERIFY(text->hasFocus());
+    if (afterPopup) {
+        scene->setFocusItem(nullptr, Qt::PopupFocusReason);
+        QCOMPARE(text->textInteractionFlags(), Qt::TextEditorInteraction);
+        QCOMPARE(item->stopEdit, 0);
+    }
     // An undo of the selection, say.
     m->setSelected(false);
     QCOMPARE(item->stopEdit, 1);

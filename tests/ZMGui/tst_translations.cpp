@@ -1,5 +1,7 @@
 #include "ZTestApplication.h"
 
+#include <ZGItemPaint.h>
+
 #include <QtCore/QFile>
 #include <QtCore/QTranslator>
 #include <QtTest/QTest>
@@ -9,9 +11,19 @@ class tst_Translations : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void embedded_data();
     void embedded();
 };
+
+// The translations travel inside the library and are registered when it is
+// loaded, so a host has them as soon as it uses the library. This test uses
+// it too: a linker that drops libraries nothing refers to (as-needed) would
+// otherwise leave it, and the translations with it, out of the test.
+void tst_Translations::initTestCase()
+{
+    QVERIFY(!ZM::isHeavyOpInProgress());
+}
 
 void tst_Translations::embedded_data()
 {

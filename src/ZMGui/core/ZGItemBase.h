@@ -25,6 +25,8 @@
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QStyleOptionGraphicsItem>
 
+#include <cmath>
+
 // The base of every measurement item: a Qt graphics item of kind Q that
 // follows its measurement of kind M (geometry, pen, brush, opacity, z index,
 // visibility, selection), paints the common selection look around Q's own
@@ -70,6 +72,12 @@ protected:
     // Announces a geometry change to the scene, then takes the new bounds.
     // Items call it after every change of what calculateBoundingRect() reads.
     void refreshBoundingRect();
+
+    // Bounds handed to the scene index must be finite: non-finite geometry
+    // (NaN or infinite coordinates) gives an empty rectangle, for every item
+    // kind, since a NaN rectangle would poison the index and every later
+    // query over it.
+    static QRectF finiteBounds(const QRectF &r);
 
 private:
     void onGeometryUpdated();
@@ -132,7 +140,7 @@ ZGItemBase<M, Q>::ZGItemBase(QSharedPointer<M> measurement)
     }
 
     Q::setData(ZGItemData::key(), QVariant::fromValue(ZGItemData()));
-    m_boundingRect = calculateBoundingRect();
+    m_boundingRect = finiteBounds(calculateBoundingRect());
 }
 
 template <class M, class Q>
@@ -168,7 +176,15 @@ template <class M, class Q>
 void ZGItemBase<M, Q>::refreshBoundingRect()
 {
     Q::prepareGeometryChange();
-    m_boundingRect = calculateBoundingRect();
+    m_boundingRect = finiteBounds(calculateBoundingRect());
+}
+
+template <class M, class Q>
+QRectF ZGItemBase<M, Q>::finiteBounds(const QRectF &r)
+{
+    if (std::isfinite(r.x()) && std::isfinite(r.y()) && std::isfinite(r.width()) && std::isfinite(r.height()))
+        return r;
+    return QRectF();
 }
 
 template <class M, class Q>

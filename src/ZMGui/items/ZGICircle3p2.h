@@ -2,6 +2,7 @@
 
 #include "IPH_QGraphicsItemGroup.h"
 #include "ZGItemBase.h"
+#include "zmgui_global.h"
 
 #include <ZMeasurementCircle3p2.h>
 
@@ -11,8 +12,8 @@ class ZGICircle3p2Private;
 
 // Two circles, each through three points, with a dashed line between their
 // centres. A circle too large to be seen leaves the group without a shape of
-// its own. Internal to this library.
-class ZGICircle3p2 : public ZGItemBase<ZMeasurementCircle3p2, IPH_QGraphicsItemGroup>
+// its own. Internal to this library; exported only for its tests.
+class ZMGUI_AUTOTEST_EXPORT ZGICircle3p2 : public ZGItemBase<ZMeasurementCircle3p2, IPH_QGraphicsItemGroup>
 {
 public:
     explicit ZGICircle3p2(QSharedPointer<ZMeasurementCircle3p2> measurement);

@@ -14,6 +14,9 @@ public:
     explicit ZGIGroup(QSharedPointer<ZMeasurementGroup> measurement);
     ~ZGIGroup() override;
 
+protected:
+    QRectF calculateBoundingRect() const override;
+
 private:
     ZConnection<QMetaObject::Connection> m_geometryConnection;
 };

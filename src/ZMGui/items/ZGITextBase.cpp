@@ -1,5 +1,6 @@
 #include "ZGITextBase.h"
 
+#include "ZGIShapeGeometry_p.h"
 #include "ZGITextImpl.h"
 
 #include <ZMeasurementTextBase.h>
@@ -60,9 +61,9 @@ ZGITextBase::ZGITextBase(QSharedPointer<ZMeasurementTextBase> measurement, QAbst
     frame->setFlag(QGraphicsItem::ItemIsMovable, true);
 
     d->angleConnection = QObject::connect(m, &ZMeasurementRectBase::angleChanged, m,
-                                          [this](double angle) { setRotation(-angle); }, Qt::DirectConnection);
+                                          [this](double angle) { setRotation(ZGIShapeGeometry::rotationFor(angle)); }, Qt::DirectConnection);
     d->originConnection = QObject::connect(m, &ZMeasurementRectBase::transformOriginPointChanged, m,
-                                           [this](const QPointF &origin) { setTransformOriginPoint(origin); },
+                                           [this](const QPointF &origin) { setTransformOriginPoint(ZGIShapeGeometry::finitePoint(origin)); },
                                            Qt::DirectConnection);
     d->selectedConnection = QObject::connect(m, &ZMeasurement::selectedChanged, m,
                                              [this](bool selected) {
@@ -77,8 +78,8 @@ ZGITextBase::ZGITextBase(QSharedPointer<ZMeasurementTextBase> measurement, QAbst
                                          },
                                          Qt::DirectConnection);
 
-    setTransformOriginPoint(m->transformOriginPoint());
-    setRotation(-m->angle());
+    setTransformOriginPoint(ZGIShapeGeometry::finitePoint(m->transformOriginPoint()));
+    setRotation(ZGIShapeGeometry::rotationFor(m->angle()));
 
     d->textItem->setFlag(QGraphicsItem::ItemIsMovable, true);
     d->textItem->setFlag(QGraphicsItem::ItemIsSelectable, true);

@@ -1,5 +1,6 @@
 #include "ZGITextImpl.h"
 
+#include "ZGIShapeGeometry_p.h"
 #include "ZGITextBase.h"
 #include "ZGItemCursorFSM.h"
 
@@ -70,7 +71,7 @@ ZGITextImpl::ZGITextImpl(QSharedPointer<ZMeasurementTextBase> measurement)
                                          Qt::DirectConnection);
     d->rectConnection = QObject::connect(m, &ZMeasurementRectBase::rectChanged, m,
                                          [this](const QRectF &rect) {
-                                             setPos(rect.normalized().topLeft());
+                                             setPos(ZGIShapeGeometry::finitePoint(rect.normalized().topLeft()));
                                              // Qt lays the whole document out again on every
                                              // call, even for the width it already has.
                                              QTextDocument *doc = document();
@@ -96,7 +97,7 @@ ZGITextImpl::ZGITextImpl(QSharedPointer<ZMeasurementTextBase> measurement)
                                          doc, [this](const QSizeF &) { refreshBoundingRect(); },
                                          Qt::DirectConnection);
 
-    setPos(m->rect().normalized().topLeft());
+    setPos(ZGIShapeGeometry::finitePoint(m->rect().normalized().topLeft()));
     setFont(m->font());
     setDefaultTextColor(m->textColor());
 

@@ -1,5 +1,7 @@
 #include "ZGITextSimple.h"
 
+#include "ZGIShapeGeometry_p.h"
+
 #include <ZMeasurementTextSimple.h>
 
 #include <QtGui/QFontMetricsF>
@@ -36,12 +38,12 @@ ZGITextSimple::ZGITextSimple(QSharedPointer<ZMeasurementTextSimple> measurement)
                                        [this, m] {
                                            if (isVisible())
                                                update(boundingRect());
-                                           setTransformOriginPoint(m->transformOriginPoint());
-                                           setRotation(-m->angle());
+                                           setTransformOriginPoint(ZGIShapeGeometry::finitePoint(m->transformOriginPoint()));
+                                           setRotation(ZGIShapeGeometry::rotationFor(m->angle()));
                                        },
                                        Qt::DirectConnection);
-    setTransformOriginPoint(m->transformOriginPoint());
-    setRotation(-m->angle());
+    setTransformOriginPoint(ZGIShapeGeometry::finitePoint(m->transformOriginPoint()));
+    setRotation(ZGIShapeGeometry::rotationFor(m->angle()));
     refreshBoundingRect();
 }
 
