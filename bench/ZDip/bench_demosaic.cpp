@@ -1,10 +1,18 @@
 // Bilinear demosaic of a full 2448 × 2048 frame per Bayer layout, beside a
 // plain memcpy of the same data (the physical bound) and, when available,
-// OpenCV's Bayer conversion. Single-threaded, like the grab thread.
+// OpenCV's Bayer conversion in the same run: one thread against one thread,
+// and ZDip's pool against OpenCV's default threads and against OpenCV on as
+// many threads as the pool has. The paired runs time both on the same frame
+// in turn and report the ratio and the largest difference in the interior.
+#include <BayerDemosaic.h>
 #include <ZImage.h>
+
+#include <QtCore/QThread>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <vector>
 
@@ -16,6 +24,16 @@
 namespace {
 constexpr int width = 2448;
 constexpr int height = 2048;
+
+ZDipBayer::Layout bayerLayout(ZDIP::ColorFormat layout)
+{
+    switch (layout) {
+    case ZDIP::CF_BayerGB: return ZDipBayer::Layout::GB;
+    case ZDIP::CF_BayerRG: return ZDipBayer::Layout::RG;
+    case ZDIP::CF_BayerGR: return ZDipBayer::Layout::GR;
+    default: return ZDipBayer::Layout::BG;
+    }
+}
 
 ZImage rawFrame(ZDIP::ColorFormat layout, ZDIP::Channel channel)
 {
@@ -53,6 +71,32 @@ void BM_Demosaic(benchmark::State &state)
         written = bgr.dataSize();
     }
     setCounters(state, raw.dataSize(), written);
+}
+
+// The band function the pool runs, on this thread for the whole frame: ZDip's
+// demosaic on one thread.
+void BM_DemosaicOneThread(benchmark::State &state)
+{
+    const auto layout = ZDIP::ColorFormat(state.range(0));
+    const auto channel = ZDIP::Channel(state.range(1));
+    const ZImage raw = rawFrame(layout, channel);
+    ZImage bgr(width, height, ZDIP::CF_BGR, channel);
+    for (auto _ : state) {
+        if (channel == ZDIP::CH_8U)
+            ZDipBayer::demosaic8(raw.constData(), raw.stride(), width, height, bayerLayout(layout), bgr.data(),
+                                 bgr.stride());
+        else
+            ZDipBayer::demosaic16(reinterpret_cast<const quint16 *>(raw.constData()), raw.stride(), width, height,
+                                  bayerLayout(layout), reinterpret_cast<quint16 *>(bgr.data()), bgr.stride());
+        benchmark::DoNotOptimize(bgr.constData());
+    }
+    setCounters(state, raw.dataSize(), bgr.dataSize());
+}
+
+// ZDip's pool: the machine's threads, at most 8.
+int poolThreads()
+{
+    return std::clamp(QThread::idealThreadCount(), 1, 8);
 }
 
 void BM_Memcpy(benchmark::State &state)
@@ -104,6 +148,62 @@ void BM_OpenCvBayer(benchmark::State &state)
                 worst = std::max(worst, std::abs(int(ours.constScanLine(y)[3 * x + c]) - int(out.ptr<uchar>(y)[3 * x + c])));
     state.counters["max_diff"] = worst;
 }
+
+// mode 0: ZDip on one thread against OpenCV on one, both into an image made
+// before; 1: ZDip's pool against OpenCV's default threads; 2: ZDip's pool
+// against OpenCV on as many threads; in 1 and 2 both make a new image per
+// frame, as ZImage::convert does.
+void BM_PairedWithOpenCv(benchmark::State &state)
+{
+    const auto layout = ZDIP::ColorFormat(state.range(0));
+    const int mode = int(state.range(1));
+    const int defaultThreads = cv::getNumThreads();
+    cv::setNumThreads(mode == 0 ? 1 : mode == 1 ? -1 : poolThreads());
+    const ZImage raw = rawFrame(layout, ZDIP::CH_8U);
+    const cv::Mat in(height, width, CV_8UC1, const_cast<uchar *>(raw.constData()), size_t(raw.stride()));
+    cv::Mat out(height, width, CV_8UC3);
+    ZImage ours(width, height, ZDIP::CF_BGR, ZDIP::CH_8U);
+    std::vector<double> zdip, opencv;
+    for (auto _ : state) {
+        const auto a = std::chrono::steady_clock::now();
+        if (mode == 0)
+            ZDipBayer::demosaic8(raw.constData(), raw.stride(), width, height, bayerLayout(layout), ours.data(),
+                                 ours.stride());
+        else
+            ours = raw.convert(ZDIP::CF_BGR, ZDIP::CH_8U);
+        benchmark::DoNotOptimize(ours.constData());
+        const auto b = std::chrono::steady_clock::now();
+        if (mode == 0) {
+            cv::cvtColor(in, out, openCvCode(layout));
+        } else {
+            // Like ZImage::convert, a new image per frame.
+            cv::Mat fresh;
+            cv::cvtColor(in, fresh, openCvCode(layout));
+            out = fresh;
+        }
+        benchmark::DoNotOptimize(out.data);
+        const auto c = std::chrono::steady_clock::now();
+        zdip.push_back(std::chrono::duration<double, std::milli>(b - a).count());
+        opencv.push_back(std::chrono::duration<double, std::milli>(c - b).count());
+    }
+    auto median = [](std::vector<double> v) {
+        std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+        return v[v.size() / 2];
+    };
+    const double z = median(zdip), o = median(opencv);
+    state.counters["zdip_ms"] = z;
+    state.counters["opencv_ms"] = o;
+    state.counters["opencv_threads"] = cv::getNumThreads();
+    state.counters["zdip_threads"] = mode == 0 ? 1 : poolThreads();
+    // Above 1: ZDip is faster.
+    state.counters["opencv/zdip"] = o / z;
+    int worst = 0;
+    for (int y = 1; y < height - 1; ++y)
+        for (int x = 3; x < 3 * (width - 1); ++x)
+            worst = std::max(worst, std::abs(int(ours.constScanLine(y)[x]) - int(out.ptr<uchar>(y)[x])));
+    state.counters["interior_max_diff"] = worst;
+    cv::setNumThreads(defaultThreads);
+}
 #endif
 
 void layouts8(benchmark::internal::Benchmark *b)
@@ -120,7 +220,11 @@ BENCHMARK(BM_Demosaic)->Args({ZDIP::CF_BayerGB, ZDIP::CH_16U})->ArgNames({"layou
 // The raw frame, and the BGR frame the demosaic writes.
 BENCHMARK(BM_Memcpy)->Arg(qint64(width) * height)->Arg(qint64(width) * height * 3)->ArgName("bytes")
     ->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DemosaicOneThread)->Args({ZDIP::CF_BayerBG, ZDIP::CH_8U})->Args({ZDIP::CF_BayerGB, ZDIP::CH_16U})
+    ->ArgNames({"layout", "channel"})->Unit(benchmark::kMillisecond)->UseRealTime();
 #ifdef ZDIP_BENCH_OPENCV
+BENCHMARK(BM_PairedWithOpenCv)->ArgsProduct({{ZDIP::CF_BayerBG, ZDIP::CF_BayerGB, ZDIP::CF_BayerRG, ZDIP::CF_BayerGR}, {0, 1, 2}})
+    ->ArgNames({"layout", "mode"})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_OpenCvBayer)->Args({ZDIP::CF_BayerBG, 1})->Args({ZDIP::CF_BayerGB, 1})->Args({ZDIP::CF_BayerRG, 1})
     ->Args({ZDIP::CF_BayerGR, 1})->Args({ZDIP::CF_BayerBG, -1})->ArgNames({"layout", "threads"})
     ->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -1,7 +1,10 @@
 // Frame conversion per pixel type at 2448 x 2048 beside a plain memcpy of the
-// same frame, the ZDip demosaic beside OpenCV's, and frames per second and
-// drops from an emulated camera through the plug-in at 30 and 200 frames/s.
-// After the benchmarks the 8-bit Bayer copy is checked against 2 x memcpy.
+// same frame, and an emulated camera streaming through the plug-in (device,
+// grab thread with its demosaic, hand-off queue) into a consumer: frames per
+// second delivered at the camera's maximum rate, and the delay from the start
+// of a frame's exposure to its delivery (median and 99th percentile) at 30 and
+// 200 frames/s. The demosaic against OpenCV is in the ZDip benchmark. After
+// the benchmarks the 8-bit Bayer copy is checked against 2 x memcpy.
 #include <ZPDevice.h>
 #include <ZPFrameConverter.h>
 
@@ -14,6 +17,7 @@
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QThread>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -74,65 +78,44 @@ void BM_Convert(benchmark::State &state)
     reportFrame(state, source.GetImageSize());
 }
 
-#ifdef ZP_BENCH_OPENCV
-void BM_OpenCvDemosaic(benchmark::State &state)
-{
-    CPylonImage source = makeSource(PixelType_BayerBG8);
-    cv::Mat raw(int(kH), int(kW), CV_8UC1, source.GetBuffer());
-    cv::Mat bgr;
-    for (auto _ : state) {
-        cv::cvtColor(raw, bgr, cv::COLOR_BayerBG2BGR);
-        benchmark::DoNotOptimize(bgr.data);
-    }
-    reportFrame(state, source.GetImageSize());
-}
-BENCHMARK(BM_OpenCvDemosaic)->Unit(benchmark::kMillisecond);
-#endif
-
-void BM_ZDipDemosaic(benchmark::State &state)
-{
-    CPylonImage source = makeSource(PixelType_BayerBG8);
-    CImageFormatConverter converter;
-    ZImage target;
-    const ZImage raw = ZPFrameConverter::convert(converter, source, target);
-    for (auto _ : state) {
-        ZImage bgr = raw.convert(ZDIP::CF_BGR, ZDIP::CH_8U);
-        benchmark::DoNotOptimize(bgr.constData());
-    }
-    reportFrame(state, source.GetImageSize());
-}
-BENCHMARK(BM_ZDipDemosaic)->Unit(benchmark::kMillisecond);
-
-// The emulated camera streams for two seconds through the plug-in's device,
-// grab thread and hand-off queue into a consumer that takes `consumerMs` per
-// frame.
+// The emulated camera streams for three seconds through the plug-in into a
+// consumer that only takes note. fps 0 is the camera's maximum rate (frame
+// rate off, shortest exposure): as fast as the plug-in frees its buffers.
+// Otherwise the exposure is 1 ms, which the delay includes.
 void BM_EndToEnd(benchmark::State &state)
 {
-    const double fps = double(state.range(0));
-    const int consumerMs = int(state.range(1));
+    const unsigned w = unsigned(state.range(0)), h = unsigned(state.range(1));
+    const double fps = double(state.range(2));
     PylonEmu::CameraDescription desc;
     desc.serial = "BENCH";
-    desc.sensorWidth = kW;
-    desc.sensorHeight = kH;
+    desc.sensorWidth = w;
+    desc.sensorHeight = h;
     desc.fps = fps;
     desc.pixelFormat = PixelType_BayerBG8;
     double delivered = 0, dropped = 0, lost = 0, produced = 0, seconds = 0;
+    std::vector<double> delays;
     for (auto _ : state) {
         PylonEmu::reset();
         PylonEmu::addCamera(desc);
         Pylon::DeviceInfoList_t list;
         CTlFactory::GetInstance().EnumerateDevices(list);
         auto *device = new ZPDevice(CTlFactory::GetInstance().CreateDevice(list.front()));
+        if (fps == 0)
+            GenApi::CFloatPtr(device->GetNodeMap().GetNode("ExposureTimeAbs"))->SetValue(20.0);
         std::atomic<int> frames{0};
-        QObject::connect(device, &ZImageSource::imageReady, device, [&](const ZImage &) {
+        std::vector<double> seen;
+        seen.reserve(20000);
+        QObject::connect(device, &ZImageSource::imageReady, device, [&](const ZImage &image) {
+            // Stamps arrive cut to 32 bits of ns: fine for delays below 4 s.
+            const quint32 now = quint32(PylonEmu::cameraClock());
+            const quint32 stamp = quint32(image.metaInformation().value(QStringLiteral("ChunkTimestamp")).toInt());
+            seen.push_back(double(quint32(now - stamp)) / 1e6);
             ++frames;
-            if (consumerMs)
-                QThread::msleep(consumerMs);
         }, Qt::DirectConnection);
         QElapsedTimer timer;
         timer.start();
         device->startStream();
-        QThread::msleep(2000);
+        QThread::msleep(3000);
         device->stopStream();
         seconds += timer.elapsed() / 1000.0;
         const PylonEmu::StreamStats stats = PylonEmu::streamStats("BENCH");
@@ -140,12 +123,18 @@ void BM_EndToEnd(benchmark::State &state)
         dropped += double(device->grabThread()->framesDropped());
         lost += double(stats.lostAtCamera);
         produced += double(stats.produced);
+        delays.insert(delays.end(), seen.begin(), seen.end());
         delete device;
     }
     state.counters["camera fps"] = produced / seconds;
     state.counters["delivered fps"] = delivered / seconds;
     state.counters["dropped at queue"] = dropped / double(state.iterations());
     state.counters["lost at camera"] = lost / double(state.iterations());
+    if (!delays.empty()) {
+        std::sort(delays.begin(), delays.end());
+        state.counters["delay p50 ms"] = delays[delays.size() / 2];
+        state.counters["delay p99 ms"] = delays[std::min(delays.size() - 1, delays.size() * 99 / 100)];
+    }
 }
 
 // Median time of one call, in nanoseconds.
@@ -180,11 +169,14 @@ BENCHMARK(BM_Convert)
     ->Args({PixelType_BGR8packed, 0})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EndToEnd)
-    ->ArgNames({"fps", "consumer_ms"})
-    ->Args({30, 0})
-    ->Args({200, 0})
-    ->Args({200, 25})
+    ->ArgNames({"width", "height", "fps"})
+    ->Args({kW, kH, 0})
+    ->Args({640, 480, 30})
+    ->Args({640, 480, 200})
+    ->Args({kW, kH, 30})
+    ->Args({kW, kH, 200})
     ->Iterations(1)
+    ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)

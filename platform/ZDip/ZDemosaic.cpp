@@ -2,11 +2,14 @@
 
 #include <BayerDemosaic.h>
 
-#include <QtCore/QSemaphore>
+#include <QtCore/QMutex>
+#include <QtCore/QWaitCondition>
 #include <QtCore/QThread>
 #include <QtCore/QThreadPool>
 
 #include <algorithm>
+#include <atomic>
+#include <memory>
 
 namespace ZDIP::detail {
 namespace {
@@ -53,42 +56,76 @@ int demosaicThreads()
     return threads;
 }
 
+namespace {
+
+// Runs rows(begin, end) over every row of a frame: small frames on this
+// thread; large ones in bands of rows, more bands than threads, taken in turn
+// by this thread and the pool's, so a thread that the machine holds up delays
+// only its band. A helper that starts after the last band was taken finds
+// nothing to do: this thread waits only for bands in progress, never for a
+// pool that is busy with another camera's frame.
+template <typename Rows>
+void forEachBand(int width, int height, const Rows &rows)
+{
+    const int threads = demosaicThreads();
+    if (threads < 2 || qint64(width) * height < kParallelPixels) {
+        rows(0, height);
+        return;
+    }
+    struct Job
+    {
+        std::atomic_int next{0};
+        int bands = 0;
+        int rows = 0;
+        QMutex mutex;
+        QWaitCondition idle;
+        int running = 0;
+    };
+    auto job = std::make_shared<Job>();
+    job->bands = std::min(height, threads * 4);
+    job->rows = (height + job->bands - 1) / job->bands;
+    auto runBands = [height, rows](Job &j) {
+        for (int b = j.next++; b < j.bands; b = j.next++)
+            rows(b * j.rows, std::min(height, (b + 1) * j.rows));
+    };
+    for (int t = 1; t < threads; ++t) {
+        pool().start([job, runBands] {
+            {
+                QMutexLocker locker(&job->mutex);
+                ++job->running;
+            }
+            runBands(*job);
+            QMutexLocker locker(&job->mutex);
+            if (--job->running == 0)
+                job->idle.wakeAll();
+        });
+    }
+    runBands(*job);
+    QMutexLocker locker(&job->mutex);
+    while (job->running > 0)
+        job->idle.wait(&job->mutex);
+}
+
+} // namespace
+
 void demosaicBilinear8(const uchar *src, qsizetype srcStride, int width, int height, ColorFormat pattern, uchar *dst,
                        qsizetype dstStride)
 {
     const ZDipBayer::Layout layout = layoutOf(pattern);
-    const int threads = demosaicThreads();
-    if (threads < 2 || qint64(width) * height < kParallelPixels) {
-        ZDipBayer::demosaic8(src, srcStride, width, height, layout, dst, dstStride);
-        return;
-    }
-    // One band per thread; this thread computes the first while the pool
-    // computes the others.
-    const int bands = threads;
-    const int rows = (height + bands - 1) / bands;
-    QSemaphore done;
-    int helpers = 0;
-    for (int b = 1; b < bands; ++b) {
-        const int begin = b * rows;
-        const int end = std::min(height, begin + rows);
-        if (begin >= end)
-            break;
-        ++helpers;
-        pool().start([=, &done] {
-            ZDipBayer::demosaic8(src, srcStride, width, height, layout, dst, dstStride, begin, end);
-            done.release();
-        });
-    }
-    ZDipBayer::demosaic8(src, srcStride, width, height, layout, dst, dstStride, 0, std::min(height, rows));
-    done.acquire(helpers);
+    forEachBand(width, height, [=](int begin, int end) {
+        ZDipBayer::demosaic8(src, srcStride, width, height, layout, dst, dstStride, begin, end);
+    });
 }
 
 void demosaicBilinear16(const uchar *src, qsizetype srcStride, int width, int height, ColorFormat pattern,
                         uchar *dst, qsizetype dstStride)
 {
-    // 16-bit frames stay on one thread: measured, bands are not faster there.
-    ZDipBayer::demosaic16(reinterpret_cast<const quint16 *>(src), srcStride, width, height, layoutOf(pattern),
-                          reinterpret_cast<quint16 *>(dst), dstStride);
+    const ZDipBayer::Layout layout = layoutOf(pattern);
+    const auto *in = reinterpret_cast<const quint16 *>(src);
+    auto *out = reinterpret_cast<quint16 *>(dst);
+    forEachBand(width, height, [=](int begin, int end) {
+        ZDipBayer::demosaic16(in, srcStride, width, height, layout, out, dstStride, begin, end);
+    });
 }
 
 } // namespace ZDIP::detail

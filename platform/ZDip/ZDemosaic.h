@@ -9,14 +9,14 @@ namespace ZDIP::detail {
 // src: width × height samples of type T, rows srcStride bytes apart, in the
 // Bayer layout `pattern`. dst: width × height BGR pixels of T, rows dstStride
 // bytes apart. Reads and writes only inside the two rasters, for any size
-// from 1 × 1 up. Large 8-bit frames are computed in bands on a small pool of
-// threads; the result is the same.
+// from 1 × 1 up. Large frames are computed in bands of rows on a small pool
+// of threads; the result is the same.
 void demosaicBilinear8(const uchar *src, qsizetype srcStride, int width, int height, ColorFormat pattern, uchar *dst,
                        qsizetype dstStride);
 void demosaicBilinear16(const uchar *src, qsizetype srcStride, int width, int height, ColorFormat pattern,
                         uchar *dst, qsizetype dstStride);
 
-// Threads that large 8-bit frames are shared among, the calling one included.
+// Threads that large frames are shared among, the calling one included.
 int demosaicThreads();
 
 } // namespace ZDIP::detail

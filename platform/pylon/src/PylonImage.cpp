@@ -54,9 +54,15 @@ void CPylonImage::CopyImage(const IImage &source)
     const size_t bytes = stride * source.GetHeight();
     if (source.GetImageSize() < bytes)
         throw GenICam::InvalidArgumentException("The source buffer is smaller than its layout", __FILE__, __LINE__);
-    auto buffer = std::make_shared<std::vector<std::uint8_t>>(bytes);
-    if (bytes)
-        std::memcpy(buffer->data(), source.GetBuffer(), bytes);
+    // Reuses the storage when nobody else holds it, as Reset does: a grab
+    // loop copies every frame into the same image.
+    const auto *from = static_cast<const std::uint8_t *>(source.GetBuffer());
+    std::shared_ptr<std::vector<std::uint8_t>> buffer;
+    if (m_buffer && m_buffer.use_count() == 1 && m_buffer->data() != from)
+        buffer = std::move(m_buffer);
+    else
+        buffer = std::make_shared<std::vector<std::uint8_t>>();
+    buffer->assign(from, from + bytes);
     m_type = source.GetPixelType();
     m_width = source.GetWidth();
     m_height = source.GetHeight();

@@ -267,8 +267,10 @@ private slots:
     }
     // The converter agrees pixel for pixel with the reference above on random
     // frames of every small size, where the interior and border code meet in
-    // every way, and on a large odd size, with garbage in the padding of the
-    // source rows. The padding of the BGR rows stays zero.
+    // every way, on a large odd size, and on frames large enough to be
+    // computed in bands on several threads (odd sizes, so bands meet at odd
+    // rows), with garbage in the padding of the source rows. The padding of
+    // the BGR rows stays zero.
     void matchesReference_data()
     {
         QTest::addColumn<ZDIP::ColorFormat>("layout");
@@ -284,6 +286,9 @@ private slots:
                 for (const QList<int> &size : QList<QList<int>>{{257, 131}, {258, 4}, {64, 3}, {3, 64}})
                     QTest::addRow("%s %d-bit %dx%d", layoutName(layout), bits, size[0], size[1])
                         << layout << channel << size[0] << size[1];
+                if (layout == ZDIP::CF_BayerBG || layout == ZDIP::CF_BayerGR)
+                    QTest::addRow("%s %d-bit %dx%d", layoutName(layout), bits, 1025, 517)
+                        << layout << channel << 1025 << 517;
             }
         }
     }
