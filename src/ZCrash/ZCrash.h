@@ -31,16 +31,21 @@ struct Settings
 
 // Starts crash reporting once per process; true when it runs after the call.
 // On false, lastError() tells why. A later call after a success changes
-// nothing and returns true.
+// nothing and returns true. The handler is watched and started again, with
+// the same settings, should it end.
 ZCRASH_EXPORT bool start(const Settings &settings);
 ZCRASH_EXPORT bool isStarted();
 // Once started, makes an exception that escapes on the calling thread write
-// a report. With libstdc++ the terminate handler is process-wide, so the
-// handler that start installs already covers every thread; this call only
-// installs it again.
+// a report, and gives the thread its own alternate signal stack so that a
+// stack overflow on it is reported too. With libstdc++ the terminate
+// handler is process-wide, so the one that start installs already covers
+// every thread; the signal stack is the thread's own.
 ZCRASH_EXPORT void registerThread();
 // Records one line (time stamp, two blanks, text) when breadcrumbs are on.
 ZCRASH_EXPORT void breadcrumb(std::string_view text);
+// Why the last start failed; after a start that succeeded, what it left
+// out (an annotation with an empty key, a breadcrumbs path that is a
+// symbolic link) or that a restart of the handler failed; else empty.
 ZCRASH_EXPORT std::string lastError();
 
 } // namespace ZCrash

@@ -9,7 +9,9 @@
 #include <QtTest/QtTest>
 
 #include <atomic>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <ctime>
 #include <exception>
 #include <system_error>
@@ -17,6 +19,7 @@
 #include <vector>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -106,26 +109,39 @@ void TestStart::failures_data()
 {
     QTest::addColumn<QString>("handler");  // %T is the temporary folder
     QTest::addColumn<QString>("database");
+    QTest::addColumn<QString>("setup");    // what is wrong with the database
     QTest::addColumn<QString>("message");  // %H and %D are the two paths
 
-    const QString refused = QStringLiteral("crashpad refused to start the handler at %H");
-    QTest::newRow("missing handler") << "%T/no-such-handler" << "%T/db" << "crashpad handler not found: %H";
-    QTest::newRow("empty handler path") << "" << "%T/db" << "crashpad handler not found: ";
+    const QString refused = QStringLiteral("crashpad refused to start the handler at %H: ");
+    const QString denied = QString::fromLocal8Bit(std::strerror(EACCES));
+    QTest::newRow("missing handler") << "%T/no-such-handler" << "%T/db" << "" << "crashpad handler not found: %H";
+    QTest::newRow("empty handler path") << "" << "%T/db" << "" << "crashpad handler not found: ";
     QTest::newRow("database under a file")
-        << ZS_CRASH_HANDLER << "%T/plain.txt/db"
+        << ZS_CRASH_HANDLER << "%T/plain.txt/db" << ""
         << "cannot create the crash database at %D: "
                + QString::fromStdString(std::error_code(ENOTDIR, std::generic_category()).message());
-    QTest::newRow("handler exits at once") << "/bin/false" << "%T/db" << refused;
-    QTest::newRow("handler exits at once, status 0") << "/bin/true" << "%T/db" << refused;
-    QTest::newRow("handler is a folder") << "%T" << "%T/db" << refused;
-    QTest::newRow("handler not executable") << "%T/plain.txt" << "%T/db" << refused;
-    QTest::newRow("handler never ready") << "%T/sleeper.sh" << "%T/db" << refused;
+    QTest::newRow("handler exits at once")
+        << "/bin/false" << "%T/db" << "" << refused + "it ended before it was ready (exit status 1)";
+    QTest::newRow("handler exits at once, status 0")
+        << "/bin/true" << "%T/db" << "" << refused + "it ended before it was ready (exit status 0)";
+    QTest::newRow("handler is a folder") << "%T" << "%T/db" << "" << refused + "cannot run it: " + denied;
+    QTest::newRow("handler not executable")
+        << "%T/plain.txt" << "%T/db" << "" << refused + "cannot run it: " + denied;
+    QTest::newRow("handler never ready")
+        << "%T/sleeper.sh" << "%T/db" << "" << refused + "it did not answer within 5 seconds";
+    QTest::newRow("database folder for reports is a file")
+        << ZS_CRASH_HANDLER << "%T/db" << "new-is-file"
+        << refused + "cannot open the crash database at %D: %D/new is not a folder";
+    QTest::newRow("read-only database")
+        << ZS_CRASH_HANDLER << "%T/db" << "read-only"
+        << refused + "cannot write the crash database at %D: " + denied;
 }
 
 void TestStart::failures()
 {
     QFETCH(QString, handler);
     QFETCH(QString, database);
+    QFETCH(QString, setup);
     QFETCH(QString, message);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -144,13 +160,27 @@ void TestStart::failures()
     handler.replace("%T", dir.path());
     database.replace("%T", dir.path());
     message.replace("%H", handler).replace("%D", database);
+    const QByteArray databaseName = QFile::encodeName(database);
+    if (setup == "new-is-file") {
+        QVERIFY(QDir().mkpath(database));
+        QFile file(database + "/new");
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    } else if (setup == "read-only") {
+        if (geteuid() == 0)
+            QSKIP("root writes into a read-only folder");
+        QVERIFY(QDir().mkpath(database + "/new") && QDir().mkpath(database + "/pending"));
+        QVERIFY(chmod(databaseName.constData(), 0500) == 0);
+    }
 
     ZCrash::Settings settings;
     settings.handlerPath = handler.toStdString();
     settings.databasePath = database.toStdString();
     settings.annotations = {{"product", "test"}};
     const std::terminate_handler before = std::get_terminate();
-    QVERIFY(!ZCrash::start(settings));
+    const bool started = ZCrash::start(settings);
+    if (setup == "read-only")
+        chmod(databaseName.constData(), 0700); // so the folder can be removed
+    QVERIFY(!started);
     QCOMPARE(QString::fromStdString(ZCrash::lastError()), message);
     QVERIFY(!ZCrash::isStarted());
     ZCrash::registerThread();

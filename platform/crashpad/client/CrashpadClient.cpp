@@ -1,6 +1,7 @@
 #include <crashpad/CrashpadClient.h>
 
 #include "DumpProtocol.h"
+#include "HandlerSettings.h"
 
 #include <algorithm>
 #include <atomic>
@@ -8,9 +9,12 @@
 #include <csignal>
 #include <cstring>
 #include <ctime>
+#include <mutex>
+#include <thread>
 
 #include <fcntl.h>
 #include <poll.h>
+#include <spawn.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
@@ -18,20 +22,54 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+extern char **environ;
+
 namespace crashpad {
 namespace {
 
 // Process-wide, as the signal handlers need them: the socket to the
-// handler and the handler's pid, set once by a successful start.
+// handler and the handler's pid, set once by a successful start. A restart
+// puts the new socket on the same descriptor, so a signal handler never
+// sees a descriptor that was closed and reused.
 std::atomic<int> handlerSocket{-1};
 std::atomic<int> handlerPid{-1};
 // The thread that is reporting a fatal signal, so a second failing thread
 // does not start a second report of the same crash.
 std::atomic<pid_t> reportingThread{0};
+std::atomic<int> dumpsInProgress{0};
 
 constexpr int fatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
 constexpr int handlerFd = 3;
 constexpr std::size_t signalStackSize = 64 * 1024;
+constexpr std::int64_t restartSpacingMs = 1000;
+constexpr std::int64_t longestRestartPauseMs = 60000;
+
+// Never destroyed: the watching thread may still run during exit.
+struct ErrorState
+{
+    std::mutex mutex;
+    std::string text;
+};
+
+ErrorState &errorState()
+{
+    static ErrorState *const state = new ErrorState;
+    return *state;
+}
+
+void setHandlerError(const std::string &text)
+{
+    ErrorState &state = errorState();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    state.text = text;
+}
+
+// What it takes to run the handler again.
+struct Launch
+{
+    std::vector<std::string> words;
+    std::string settings;
+};
 
 pid_t currentThreadId()
 {
@@ -45,21 +83,33 @@ std::int64_t monotonicMs()
     return std::int64_t(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
-// True when fd turned readable (or hung up) within timeoutMs. Signal safe.
-bool waitReadable(int fd, int timeoutMs)
+void sleepMs(std::int64_t ms)
 {
-    const std::int64_t deadline = monotonicMs() + timeoutMs;
+    timespec pause{time_t(ms / 1000), long(ms % 1000) * 1000000L};
+    while (nanosleep(&pause, &pause) != 0 && errno == EINTR) {
+    }
+}
+
+// True when fd turned ready for events (or hung up) before the deadline.
+// Signal safe.
+bool waitFor(int fd, short events, std::int64_t deadline)
+{
     for (;;) {
         const std::int64_t left = deadline - monotonicMs();
         if (left <= 0)
             return false;
-        pollfd entry{fd, POLLIN, 0};
+        pollfd entry{fd, events, 0};
         const int ready = poll(&entry, 1, int(left));
         if (ready > 0)
             return true;
         if (ready == 0 || errno != EINTR)
             return false;
     }
+}
+
+bool waitReadable(int fd, int timeoutMs)
+{
+    return waitFor(fd, POLLIN, monotonicMs() + timeoutMs);
 }
 
 // Sends one request with a fresh reply socket and waits a bounded time for
@@ -133,6 +183,8 @@ void raiseWithDefaultAction(int signo)
 void onFatalSignal(int signo, siginfo_t *info, void *context)
 {
     const int savedErrno = errno;
+    // Never taken back: the process ends after this.
+    dumpsInProgress.fetch_add(1);
     const pid_t self = currentThreadId();
     pid_t expected = 0;
     if (reportingThread.compare_exchange_strong(expected, self)) {
@@ -156,23 +208,63 @@ void onFatalSignal(int signo, siginfo_t *info, void *context)
     errno = savedErrno;
 }
 
-// The calling thread's alternate signal stack, so a stack overflow can still
-// be reported. An existing one of useful size (the sanitizers set one) stays.
-void installSignalStack()
+// The alternate signal stack that this library gave a thread; freed with
+// the thread, unless someone else's stack has replaced it meanwhile.
+struct ThreadSignalStack
+{
+    void *memory = nullptr;
+    std::size_t size = 0;
+    void *top = nullptr;
+
+    ~ThreadSignalStack()
+    {
+        if (!memory)
+            return;
+        stack_t current{};
+        if (sigaltstack(nullptr, &current) == 0 && current.ss_sp == top) {
+            stack_t off{};
+            off.ss_flags = SS_DISABLE;
+            if (sigaltstack(&off, nullptr) != 0)
+                return; // still in use: leave it mapped
+        }
+        munmap(memory, size);
+    }
+};
+
+thread_local ThreadSignalStack threadSignalStack;
+
+bool installSignalStack()
 {
     stack_t current{};
     if (sigaltstack(nullptr, &current) == 0 && !(current.ss_flags & SS_DISABLE)
         && current.ss_size >= 32 * 1024)
-        return;
-    const std::size_t size = std::max<std::size_t>(signalStackSize, std::size_t(SIGSTKSZ));
+        return true;
+    const long page = sysconf(_SC_PAGESIZE) > 0 ? sysconf(_SC_PAGESIZE) : 4096;
+    const long minimum = sysconf(_SC_SIGSTKSZ);
+    const std::size_t usable = std::max<std::size_t>(signalStackSize, minimum > 0 ? std::size_t(minimum) : 0);
+    // One inaccessible page below, so a handler that overruns its stack
+    // faults instead of writing over whatever lies beneath.
+    const std::size_t size = usable + std::size_t(page);
     void *memory = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (memory == MAP_FAILED)
-        return;
+        return false;
+    mprotect(memory, std::size_t(page), PROT_NONE);
     stack_t stack{};
-    stack.ss_sp = memory;
-    stack.ss_size = size;
-    if (sigaltstack(&stack, nullptr) != 0)
+    stack.ss_sp = static_cast<char *>(memory) + page;
+    stack.ss_size = usable;
+    if (sigaltstack(&stack, nullptr) != 0) {
         munmap(memory, size);
+        return false;
+    }
+    ThreadSignalStack &mine = threadSignalStack;
+    if (mine.memory) {
+        // An earlier stack of ours was replaced by someone else's since.
+        munmap(mine.memory, mine.size);
+    }
+    mine.memory = memory;
+    mine.size = size;
+    mine.top = stack.ss_sp;
+    return true;
 }
 
 void installSignalHandlers()
@@ -190,28 +282,228 @@ void installSignalHandlers()
         sigaction(signo, &action, nullptr);
 }
 
-// In the forked child: only async-signal-safe calls until exec.
-[[noreturn]] void execHandler(int socket, char *const *argv)
+std::string errnoText(const char *what, int error)
 {
-    if (socket != handlerFd && dup2(socket, handlerFd) < 0)
-        _exit(127);
-    if (fcntl(handlerFd, F_SETFD, 0) < 0)
-        _exit(127);
-    const int null = open("/dev/null", O_RDWR | O_CLOEXEC);
-    if (null >= 0) {
-        dup2(null, STDIN_FILENO);
-        dup2(null, STDOUT_FILENO);
+    return std::string(what) + ": " + std::strerror(error);
+}
+
+// Sends the settings in chunks, waiting for room until the deadline. A
+// handler that has gone away is no error here: its answer (or its silence)
+// says why.
+bool sendSettings(int socket, const std::string &settings, std::int64_t deadline, std::string &error)
+{
+    std::size_t at = 0;
+    do {
+        const std::size_t size = std::min(protocol::settingsChunkBytes, settings.size() - at);
+        protocol::SettingsChunkHeader header{protocol::settingsMagic, at + size == settings.size() ? 1u : 0u};
+        iovec parts[2] = {{&header, sizeof header}, {const_cast<char *>(settings.data()) + at, size}};
+        msghdr message{};
+        message.msg_iov = parts;
+        message.msg_iovlen = 2;
+        const ssize_t sent = sendmsg(socket, &message, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (sent < 0) {
+            if (errno == EINTR)
+                continue;
+            if (errno == EAGAIN || errno == EWOULDBLOCK) {
+                if (!waitFor(socket, POLLOUT, deadline)) {
+                    error = "it did not take its settings within " + std::to_string(protocol::startTimeoutMs / 1000)
+                        + " seconds";
+                    return false;
+                }
+                continue;
+            }
+            return true;
+        }
+        at += size;
+    } while (at < settings.size());
+    return true;
+}
+
+std::string describeExit(int status)
+{
+    if (WIFEXITED(status))
+        return "exit status " + std::to_string(WEXITSTATUS(status));
+    if (WIFSIGNALED(status))
+        return std::string("signal ") + strsignal(WTERMSIG(status));
+    return "status " + std::to_string(status);
+}
+
+// Reaps the program we ran, waiting at most until the deadline. Our own
+// handler leaves at once, handing on to a process of its own; a program
+// that keeps running is left alone.
+bool reapChild(pid_t child, std::int64_t deadline, int &status)
+{
+    for (;;) {
+        const pid_t done = waitpid(child, &status, WNOHANG);
+        if (done == child)
+            return true;
+        if (done < 0 && errno != EINTR)
+            return false;
+        if (monotonicMs() >= deadline)
+            return false;
+        sleepMs(1);
     }
-    // Nothing else of the client leaks into the handler.
-    if (syscall(SYS_close_range, handlerFd + 1, ~0U, 0) != 0) {
-        for (int fd = handlerFd + 1; fd < 4096; ++fd)
-            close(fd);
+}
+
+// Runs the handler and waits until it runs or refuses. On success the
+// client's end of the socket and the handler's pid are returned.
+bool spawnHandler(const Launch &launch, int &socketOut, pid_t &pidOut, std::string &error)
+{
+    int sockets[2];
+    if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, sockets) != 0) {
+        error = errnoText("cannot make its socket", errno);
+        return false;
     }
-    sigset_t none;
+    // Kept above the descriptor it gets in the handler, so the move there
+    // clears close-on-exec.
+    int handlerEnd = sockets[1];
+    if (handlerEnd <= handlerFd) {
+        handlerEnd = fcntl(sockets[1], F_DUPFD_CLOEXEC, handlerFd + 1);
+        close(sockets[1]);
+        if (handlerEnd < 0) {
+            error = errnoText("cannot make its socket", errno);
+            close(sockets[0]);
+            return false;
+        }
+    }
+
+    std::vector<char *> argv;
+    for (const std::string &word : launch.words)
+        argv.push_back(const_cast<char *>(word.c_str()));
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    // Our standard streams stay ours: a parent that reads this process's
+    // output to the end waits for this process only.
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, handlerEnd, handlerFd);
+    posix_spawn_file_actions_addclosefrom_np(&actions, handlerFd + 1);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t none, all;
     sigemptyset(&none);
-    sigprocmask(SIG_SETMASK, &none, nullptr);
-    execv(argv[0], argv);
-    _exit(127);
+    sigfillset(&all);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setsigdefault(&attributes, &all);
+    // Its own session: a terminal's job control aimed at the program does
+    // not stop or end the handler with it.
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSID);
+    pid_t child = -1;
+    const int spawned = posix_spawn(&child, argv[0], &actions, &attributes, argv.data(), environ);
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
+    close(handlerEnd);
+    if (spawned != 0) {
+        close(sockets[0]);
+        error = errnoText("cannot run it", spawned);
+        return false;
+    }
+
+    const std::int64_t deadline = monotonicMs() + protocol::startTimeoutMs;
+    bool ok = sendSettings(sockets[0], launch.settings, deadline, error);
+    protocol::ReadyMessage ready{};
+    if (ok && waitFor(sockets[0], POLLIN, deadline)) {
+        ssize_t got;
+        do {
+            got = recv(sockets[0], &ready, sizeof ready, MSG_DONTWAIT);
+        } while (got < 0 && errno == EINTR);
+        ready.reason[sizeof ready.reason - 1] = '\0';
+        // Our settings unread in its socket when it closed: a reset.
+        const bool ended = got == 0 || (got < 0 && (errno == ECONNRESET || errno == EPIPE));
+        if (got == ssize_t(sizeof ready) && ready.magic == protocol::readyMagic) {
+            ok = ready.ok && ready.pid > 0;
+            if (!ok)
+                error = ready.reason[0] ? ready.reason : "it refused without saying why";
+        } else {
+            ok = false;
+            int status = 0;
+            // A program that cannot be our handler closes its end without
+            // a word.
+            if (ended && reapChild(child, deadline, status)) {
+                error = "it ended before it was ready (" + describeExit(status) + ")";
+                child = -1;
+            } else {
+                error = ended ? "it ended before it was ready" : "it gave no valid answer";
+            }
+        }
+    } else if (ok) {
+        // Still silent, yet holding its end open: stop it rather than
+        // leave it behind.
+        ok = false;
+        error = "it did not answer within " + std::to_string(protocol::startTimeoutMs / 1000) + " seconds";
+        kill(child, SIGKILL);
+    }
+    if (child > 0) {
+        int status = 0;
+        reapChild(child, std::max(deadline, monotonicMs() + 1000), status);
+    }
+    if (!ok) {
+        close(sockets[0]);
+        return false;
+    }
+    // Lets the handler trace us where Yama asks for it (ptrace_scope 1);
+    // without Yama this fails harmlessly and is not needed.
+    prctl(PR_SET_PTRACER, static_cast<unsigned long>(ready.pid), 0, 0, 0);
+    socketOut = sockets[0];
+    pidOut = ready.pid;
+    return true;
+}
+
+bool handlerGone(int socket)
+{
+    pollfd entry{socket, POLLIN, 0};
+    if (poll(&entry, 1, -1) < 0)
+        return false;
+    if (entry.revents & (POLLHUP | POLLERR | POLLNVAL))
+        return true;
+    // The handler says nothing after it is ready; drop anything else.
+    char byte;
+    const ssize_t got = recv(socket, &byte, 1, MSG_DONTWAIT);
+    return got == 0;
+}
+
+// The watching thread: when the handler's end of the socket closes, the
+// handler has ended; it is started again with what it was started with,
+// no more often than once a second, and with growing pauses while it
+// keeps failing.
+void watchHandler(Launch launch, std::int64_t lastStart)
+{
+    // Signals sent to the process are for the program's own threads.
+    sigset_t blocked;
+    sigfillset(&blocked);
+    for (int signo : fatalSignals)
+        sigdelset(&blocked, signo);
+    pthread_sigmask(SIG_SETMASK, &blocked, nullptr);
+    installSignalStack();
+
+    const int socket = handlerSocket.load();
+    for (;;) {
+        if (!handlerGone(socket))
+            continue;
+        handlerPid.store(-1);
+        std::int64_t pause = restartSpacingMs;
+        for (;;) {
+            const std::int64_t wait = lastStart + pause - monotonicMs();
+            if (wait > 0)
+                sleepMs(wait);
+            lastStart = monotonicMs();
+            int fresh = -1;
+            pid_t pid = -1;
+            std::string why;
+            if (spawnHandler(launch, fresh, pid, why)) {
+                dup3(fresh, socket, O_CLOEXEC);
+                close(fresh);
+                handlerPid.store(pid);
+                setHandlerError(std::string());
+                break;
+            }
+            setHandlerError(why);
+            pause = std::min(pause * 2, longestRestartPauseMs);
+        }
+    }
 }
 
 } // namespace
@@ -235,101 +527,47 @@ bool CrashpadClient::StartHandler(const base::FilePath &handler,
                                   bool asynchronous_start,
                                   const std::vector<base::FilePath> &attachments)
 {
-    (void)restartable;
     (void)asynchronous_start;
-    if (handler.empty() || database.empty() || handlerSocket.load() >= 0)
+    if (handler.empty() || database.empty()) {
+        setHandlerError("no handler or no database given");
         return false;
+    }
+    if (handlerSocket.load() >= 0) {
+        setHandlerError("a handler runs already");
+        return false;
+    }
 
-    std::vector<std::string> words;
-    words.push_back(handler.value());
-    words.push_back("--database=" + database.value());
+    Launch launch;
+    launch.words.push_back(handler.value());
+    launch.words.push_back("--database=" + database.value());
     if (!metrics_dir.empty())
-        words.push_back("--metrics-dir=" + metrics_dir.value());
+        launch.words.push_back("--metrics-dir=" + metrics_dir.value());
     if (!url.empty())
-        words.push_back("--url=" + url);
+        launch.words.push_back("--url=" + url);
     if (!http_proxy.empty())
-        words.push_back("--http-proxy=" + http_proxy);
-    for (const auto &[key, value] : annotations)
-        words.push_back("--annotation=" + key + '=' + value);
+        launch.words.push_back("--http-proxy=" + http_proxy);
+    launch.words.insert(launch.words.end(), arguments.begin(), arguments.end());
+    launch.words.push_back("--initial-client-fd=" + std::to_string(handlerFd));
+    protocol::HandlerSettings settings;
+    settings.annotations.assign(annotations.begin(), annotations.end());
     for (const base::FilePath &attachment : attachments)
-        words.push_back("--attachment=" + attachment.value());
-    words.insert(words.end(), arguments.begin(), arguments.end());
-    words.push_back("--initial-client-fd=" + std::to_string(handlerFd));
-    std::vector<char *> argv;
-    for (std::string &word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
+        settings.attachments.push_back(attachment.value());
+    launch.settings = protocol::encodeSettings(settings);
 
-    int sockets[2];
-    if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, sockets) != 0)
-        return false;
-    // The intermediate child hands back the handler's pid, so a handler
-    // that never reports ready can be stopped instead of left running.
-    int pidPipe[2];
-    if (pipe2(pidPipe, O_CLOEXEC) != 0) {
-        close(sockets[0]);
-        close(sockets[1]);
+    const std::int64_t started = monotonicMs();
+    int socket = -1;
+    pid_t pid = -1;
+    std::string error;
+    if (!spawnHandler(launch, socket, pid, error)) {
+        setHandlerError(error);
         return false;
     }
-    // Started through an intermediate child that exits at once, so the
-    // handler is not our child and no zombie stays behind.
-    const pid_t child = fork();
-    if (child == 0) {
-        close(sockets[0]);
-        close(pidPipe[0]);
-        const pid_t grandchild = fork();
-        if (grandchild != 0) {
-            if (grandchild > 0 && write(pidPipe[1], &grandchild, sizeof grandchild) != ssize_t(sizeof grandchild))
-                _exit(1);
-            _exit(grandchild < 0 ? 1 : 0);
-        }
-        close(pidPipe[1]);
-        execHandler(sockets[1], argv.data());
-    }
-    close(sockets[1]);
-    close(pidPipe[1]);
-    if (child < 0) {
-        close(sockets[0]);
-        close(pidPipe[0]);
-        return false;
-    }
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    pid_t started = -1;
-    ssize_t gotPid;
-    do {
-        gotPid = read(pidPipe[0], &started, sizeof started);
-    } while (gotPid < 0 && errno == EINTR);
-    close(pidPipe[0]);
-    if (gotPid != ssize_t(sizeof started))
-        started = -1;
-
-    // A handler that cannot be run, or exits at once, closes its end
-    // without a word.
-    protocol::ReadyMessage ready{};
-    bool ok = waitReadable(sockets[0], protocol::startTimeoutMs);
-    // Still silent after the wait, yet holding its end open: it is still
-    // running, so stop it rather than leave it behind.
-    if (!ok && started > 0)
-        kill(started, SIGKILL);
-    if (ok) {
-        ssize_t got;
-        do {
-            got = recv(sockets[0], &ready, sizeof ready, MSG_DONTWAIT);
-        } while (got < 0 && errno == EINTR);
-        ok = got == ssize_t(sizeof ready) && ready.magic == protocol::readyMagic && ready.pid > 0;
-    }
-    if (!ok) {
-        close(sockets[0]);
-        return false;
-    }
-
-    // Without Yama this fails harmlessly: the handler may trace us anyway.
-    prctl(PR_SET_PTRACER, static_cast<unsigned long>(ready.pid), 0, 0, 0);
-    handlerPid.store(ready.pid);
-    handlerSocket.store(sockets[0]);
+    setHandlerError(std::string());
+    handlerPid.store(pid);
+    handlerSocket.store(socket);
     installSignalHandlers();
+    if (restartable)
+        std::thread(watchHandler, std::move(launch), started).detach();
     return true;
 }
 
@@ -343,12 +581,32 @@ bool CrashpadClient::DumpWithoutCrash(NativeCPUContext *context, const char *rea
             request.reason[i] = reason[i];
         request.reason[i] = '\0';
     }
-    return sendRequest(request);
+    dumpsInProgress.fetch_add(1);
+    const bool written = sendRequest(request);
+    dumpsInProgress.fetch_sub(1);
+    return written;
 }
 
 int CrashpadClient::HandlerPid()
 {
     return handlerPid.load();
+}
+
+std::string CrashpadClient::HandlerError() const
+{
+    ErrorState &state = errorState();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    return state.text;
+}
+
+bool CrashpadClient::DumpInProgress()
+{
+    return dumpsInProgress.load() > 0;
+}
+
+bool CrashpadClient::InstallSignalStack()
+{
+    return installSignalStack();
 }
 
 } // namespace crashpad

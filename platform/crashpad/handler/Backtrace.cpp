@@ -49,7 +49,7 @@ int collectFrame(Dwfl_Frame *state, void *arg)
 } // namespace
 #endif
 
-Backtrace::Backtrace(pid_t pid, pid_t tid) : m_pid(pid), m_tid(tid)
+Backtrace::Backtrace(pid_t pid) : m_pid(pid)
 {
 #if ZS_HAVE_LIBDW
     Dwfl *session = dwfl_begin(&callbacks);
@@ -76,27 +76,43 @@ Backtrace::~Backtrace()
 #endif
 }
 
-bool Backtrace::walk()
+bool Backtrace::attach(bool threadsHeld)
 {
 #if ZS_HAVE_LIBDW
     if (!m_session)
         return false;
-    auto *session = static_cast<Dwfl *>(m_session);
-    if (dwfl_linux_proc_attach(session, m_pid, false) != 0) {
+    if (dwfl_linux_proc_attach(static_cast<Dwfl *>(m_session), m_pid, threadsHeld) != 0) {
         m_error = dwfl_errmsg(-1);
         return false;
     }
-    std::vector<std::uint64_t> pcs;
+    m_attached = true;
+    return true;
+#else
+    (void)threadsHeld;
+    return false;
+#endif
+}
+
+bool Backtrace::walk(pid_t tid, std::vector<std::uint64_t> &pcs, std::string &error)
+{
+#if ZS_HAVE_LIBDW
+    if (!m_attached) {
+        error = m_error.empty() ? "not attached" : m_error;
+        return false;
+    }
     // The walk ends with an error at the outermost frame as often as not;
     // what matters is whether it got anywhere.
-    if (dwfl_getthread_frames(session, m_tid, collectFrame, &pcs) != 0 && pcs.empty()) {
-        m_error = dwfl_errmsg(-1);
-        return false;
+    if (dwfl_getthread_frames(static_cast<Dwfl *>(m_session), tid, collectFrame, &pcs) != 0) {
+        if (pcs.empty()) {
+            error = dwfl_errmsg(-1);
+            return false;
+        }
     }
-    for (std::uint64_t pc : pcs)
-        m_frames.push_back(symbolise(pc));
-    return !m_frames.empty();
+    return !pcs.empty();
 #else
+    (void)tid;
+    (void)pcs;
+    error = m_error;
     return false;
 #endif
 }

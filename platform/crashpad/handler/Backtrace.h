@@ -8,8 +8,8 @@
 
 namespace crashpad::handler {
 
-// A symbolised stack of one thread of another process, through elfutils'
-// libdw (the thread is traced for the walk and released after it).
+// Symbolised stacks of the threads of another process, through elfutils'
+// libdw.
 class Backtrace
 {
 public:
@@ -23,24 +23,27 @@ public:
         int line = 0;
     };
 
-    Backtrace(pid_t pid, pid_t tid);
+    explicit Backtrace(pid_t pid);
     Backtrace(const Backtrace &) = delete;
     Backtrace &operator=(const Backtrace &) = delete;
     ~Backtrace();
 
-    // Walks the thread's stack; frames() holds what could be walked.
-    bool walk();
+    // Prepares the walks. threadsHeld: every thread is stopped under this
+    // handler's trace already; otherwise each walk traces its thread for
+    // the time it takes.
+    bool attach(bool threadsHeld);
+    // The return addresses on one thread's stack, innermost first. What
+    // could be walked is kept even when the walk ends in an error.
+    bool walk(pid_t tid, std::vector<std::uint64_t> &pcs, std::string &error);
     // Symbolises one address of the process.
     Frame symbolise(std::uint64_t address) const;
 
-    const std::vector<Frame> &frames() const { return m_frames; }
     const std::string &error() const { return m_error; }
 
 private:
     pid_t m_pid;
-    pid_t m_tid;
     void *m_session = nullptr;
-    std::vector<Frame> m_frames;
+    bool m_attached = false;
     std::string m_error;
 };
 

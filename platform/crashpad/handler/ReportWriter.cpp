@@ -1,13 +1,16 @@
 #include "ReportWriter.h"
 
 #include "Backtrace.h"
+#include "HandlerLog.h"
 #include "Json.h"
+#include "ProcessFreezer.h"
+#include "ProcessMemory.h"
+#include "Registers.h"
 
 #include <crashpad/CrashReportDatabase.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cinttypes>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -20,46 +23,27 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/random.h>
-#include <sys/uio.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace crashpad::handler {
 namespace {
 
-constexpr std::uint64_t stackBytes = 64 * 1024;
-constexpr std::uint64_t redZone = 128;
-constexpr std::uint64_t overflowReach = 1024 * 1024;
-
-struct Mapping
+// What was read of one thread while the process was held.
+struct ThreadRecord
 {
-    std::uint64_t start = 0;
-    std::uint64_t end = 0;
-    std::string permissions;
-    std::string path;
+    pid_t tid = 0;
+    std::string name;
+    bool crashed = false;
+    bool frozen = false;
+    std::string error;
+    Registers registers;
+    bool haveRegisters = false;
+    ProcessMemory::Stack stack;
+    std::string stackFile;
+    std::vector<std::uint64_t> pcs;
+    std::string backtraceError;
 };
-
-std::vector<Mapping> readMaps(pid_t pid)
-{
-    std::vector<Mapping> maps;
-    std::ifstream in("/proc/" + std::to_string(pid) + "/maps");
-    std::string line;
-    while (std::getline(in, line)) {
-        Mapping mapping;
-        char permissions[8] = {};
-        unsigned long long start = 0, end = 0, offset = 0, inode = 0;
-        int pathAt = 0;
-        if (std::sscanf(line.c_str(), "%llx-%llx %7s %llx %*s %llu %n", &start, &end, permissions, &offset,
-                        &inode, &pathAt) < 5)
-            continue;
-        mapping.start = start;
-        mapping.end = end;
-        mapping.permissions = permissions;
-        if (pathAt > 0 && std::size_t(pathAt) <= line.size())
-            mapping.path = line.substr(std::size_t(pathAt));
-        maps.push_back(std::move(mapping));
-    }
-    return maps;
-}
 
 std::string readFile(const std::filesystem::path &path)
 {
@@ -111,70 +95,9 @@ const char *signalName(int signo)
     }
 }
 
-struct Registers
+bool makePrivateFolder(const std::filesystem::path &path)
 {
-    std::vector<std::pair<const char *, std::uint64_t>> values;
-    std::uint64_t sp = 0;
-    std::uint64_t pc = 0;
-};
-
-Registers registersOf(const mcontext_t &context)
-{
-    Registers registers;
-#if defined(__x86_64__)
-    static const char *const names[] = {"r8", "r9", "r10", "r11", "r12", "r13", "r14", "r15",
-                                        "rdi", "rsi", "rbp", "rbx", "rdx", "rax", "rcx", "rsp",
-                                        "rip", "eflags", "csgsfs", "err", "trapno", "oldmask", "cr2"};
-    static_assert(sizeof names / sizeof names[0] == NGREG);
-    for (int i = 0; i < NGREG; ++i)
-        registers.values.emplace_back(names[i], std::uint64_t(context.gregs[i]));
-    registers.sp = std::uint64_t(context.gregs[REG_RSP]);
-    registers.pc = std::uint64_t(context.gregs[REG_RIP]);
-#elif defined(__aarch64__)
-    static const char *const names[] = {"x0", "x1", "x2", "x3", "x4", "x5", "x6", "x7", "x8", "x9", "x10",
-                                        "x11", "x12", "x13", "x14", "x15", "x16", "x17", "x18", "x19", "x20",
-                                        "x21", "x22", "x23", "x24", "x25", "x26", "x27", "x28", "x29", "x30"};
-    for (int i = 0; i < 31; ++i)
-        registers.values.emplace_back(names[i], std::uint64_t(context.regs[i]));
-    registers.values.emplace_back("sp", context.sp);
-    registers.values.emplace_back("pc", context.pc);
-    registers.values.emplace_back("pstate", context.pstate);
-    registers.sp = context.sp;
-    registers.pc = context.pc;
-#else
-    (void)context;
-#endif
-    return registers;
-}
-
-// Reads the other process's memory: directly where the kernel allows it,
-// else through /proc/<pid>/mem.
-std::string readMemory(pid_t pid, std::uint64_t start, std::uint64_t size, std::string &error)
-{
-    std::string bytes(size, '\0');
-    iovec local{bytes.data(), size};
-    iovec remote{reinterpret_cast<void *>(start), size};
-    const ssize_t got = process_vm_readv(pid, &local, 1, &remote, 1, 0);
-    if (got > 0) {
-        bytes.resize(std::size_t(got));
-        return bytes;
-    }
-    error = std::string("process_vm_readv: ") + std::strerror(errno);
-    const int fd = open(("/proc/" + std::to_string(pid) + "/mem").c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        error += std::string("; /proc mem: ") + std::strerror(errno);
-        return {};
-    }
-    const ssize_t read = pread(fd, bytes.data(), size, off_t(start));
-    const int readError = errno;
-    close(fd);
-    if (read <= 0) {
-        error += std::string("; /proc mem: ") + std::strerror(readError);
-        return {};
-    }
-    error.clear();
-    bytes.resize(std::size_t(read));
-    return bytes;
+    return mkdir(path.c_str(), 0700) == 0 && chmod(path.c_str(), 0700) == 0;
 }
 
 bool writeFile(const std::filesystem::path &path, const std::string &bytes)
@@ -208,177 +131,115 @@ std::string frameJson(const Backtrace::Frame &frame)
     return out + "}";
 }
 
-} // namespace
-
-ReportWriter::ReportWriter(std::filesystem::path database,
-                           std::map<std::string, std::string> annotations,
-                           std::vector<std::filesystem::path> attachments)
-    : m_database(std::move(database)),
-      m_annotations(std::move(annotations)),
-      m_attachments(std::move(attachments))
+std::string registersJson(const Registers &registers)
 {
+    std::string out = "{";
+    bool first = true;
+    for (const auto &[name, value] : registers.values) {
+        out += (first ? "" : ", ") + jsonString(name) + ": " + jsonHex(value);
+        first = false;
+    }
+    return out + "}";
 }
 
-std::filesystem::path ReportWriter::write(const protocol::DumpRequest &request)
+std::string stackJson(const ThreadRecord &thread)
 {
-    const pid_t pid = request.pid;
-    const pid_t tid = request.tid;
-    const std::string id = newReportId();
-    const std::filesystem::path folder = m_database / CrashReportDatabase::newFolder / id;
-    const std::filesystem::path target = m_database / CrashReportDatabase::pendingFolder / id;
-    std::error_code error;
-    std::filesystem::create_directories(folder / "attachments", error);
-    if (error)
-        return {};
-    // The stack bytes and the copies may hold anything the process held:
-    // the report is its owner's only.
-    std::filesystem::permissions(folder, std::filesystem::perms::owner_all, error);
-    if (error) {
-        std::filesystem::remove_all(folder, error);
-        return {};
-    }
+    if (!thread.stack.error.empty())
+        return "{\"error\": " + jsonString(thread.stack.error) + "}";
+    return "{\"start\": " + jsonHex(thread.stack.start) + ", \"size\": " + std::to_string(thread.stack.bytes.size())
+        + ", \"file\": " + jsonString(thread.stackFile) + "}";
+}
 
-    std::ostringstream json;
-    json << "{\n  \"format\": \"zs-crash-report/1\",\n  \"id\": " << jsonString(id)
-         << ",\n  \"time\": " << jsonString(utcNow()) << ",\n  \"pid\": " << pid << ",\n  \"tid\": " << tid;
-
-    const std::string proc = "/proc/" + std::to_string(pid);
-    json << ",\n  \"executable\": " << jsonString(std::filesystem::read_symlink(proc + "/exe", error).string());
-    json << ",\n  \"command_line\": [";
-    const std::string cmdline = readFile(proc + "/cmdline");
-    for (std::size_t at = 0, n = 0; at < cmdline.size(); ++n) {
-        const std::size_t end = cmdline.find('\0', at);
-        const std::size_t stop = end == std::string::npos ? cmdline.size() : end;
-        json << (n ? ", " : "") << jsonString(std::string_view(cmdline).substr(at, stop - at));
-        at = stop + 1;
-    }
-    json << "]";
-
-    json << ",\n  \"annotations\": {";
+std::string backtraceJson(const std::vector<Backtrace::Frame> &frames, const char *indent)
+{
+    std::string out = "[";
     bool first = true;
-    for (const auto &[key, value] : m_annotations) {
-        json << (first ? "" : ", ") << jsonString(key) << ": " << jsonString(value);
+    for (const Backtrace::Frame &frame : frames) {
+        out += (first ? "\n" : ",\n") + std::string(indent) + frameJson(frame);
         first = false;
     }
-    json << "}";
+    return out + "]";
+}
 
-    json << ",\n  \"reason\": {";
-    if (request.kind == protocol::DumpKind::Signal) {
-        json << "\"kind\": \"signal\", \"signal\": " << request.signo << ", \"name\": "
-             << jsonString(signalName(request.signo)) << ", \"code\": " << request.code
-             << ", \"address\": " << jsonHex(request.address);
-    } else {
-        char reason[sizeof request.reason + 1] = {};
-        std::memcpy(reason, request.reason, sizeof request.reason);
-        json << "\"kind\": \"requested\", \"text\": " << jsonString(reason);
+std::string threadName(pid_t pid, pid_t tid)
+{
+    std::string name = readFile("/proc/" + std::to_string(pid) + "/task/" + std::to_string(tid) + "/comm");
+    while (!name.empty() && name.back() == '\n')
+        name.pop_back();
+    return name;
+}
+
+// Registers, stack bytes (written to the report folder at once) of every
+// thread; the failing thread's registers come from its request, the others'
+// from the stopped threads.
+std::vector<ThreadRecord> readThreads(const protocol::DumpRequest &request, const ProcessFreezer &freezer,
+                                      const ProcessMemory &memory, const std::filesystem::path &folder)
+{
+    std::vector<ThreadRecord> threads;
+    bool crashedListed = false;
+    for (const ProcessFreezer::Thread &held : freezer.threads()) {
+        ThreadRecord thread;
+        thread.tid = held.tid;
+        thread.frozen = held.frozen;
+        thread.error = held.error;
+        thread.crashed = held.tid == request.tid;
+        crashedListed = crashedListed || thread.crashed;
+        threads.push_back(std::move(thread));
     }
-    json << "}";
-
-    const Registers registers = registersOf(request.context);
-    json << ",\n  \"registers\": {";
-    first = true;
-    for (const auto &[name, value] : registers.values) {
-        json << (first ? "" : ", ") << jsonString(name) << ": " << jsonHex(value);
-        first = false;
+    // The failing thread is reported even when the process could not be
+    // held at all.
+    if (!crashedListed) {
+        ThreadRecord thread;
+        thread.tid = request.tid;
+        thread.crashed = true;
+        thread.error = "not held";
+        threads.push_back(std::move(thread));
     }
-    json << "}";
-
-    // The failing thread's stack: from just below the stack pointer (the
-    // red zone) up to 64 KiB, within the mapping that holds it. After a
-    // stack overflow the pointer lies just below its stack: then the
-    // bottom of the mapping right above it.
-    const std::vector<Mapping> maps = readMaps(pid);
-    json << ",\n  \"stack\": {";
-    std::string stackError = "no stack pointer";
-    if (registers.sp) {
-        stackError = "stack pointer outside every mapping";
-        const Mapping *holder = nullptr;
-        for (const Mapping &mapping : maps) {
-            if (registers.sp >= mapping.start && registers.sp < mapping.end) {
-                holder = &mapping;
-                break;
-            }
-            if (mapping.start > registers.sp && mapping.start - registers.sp <= overflowReach
-                && (!holder || mapping.start < holder->start))
-                holder = &mapping;
+    for (ThreadRecord &thread : threads) {
+        thread.name = threadName(request.pid, thread.tid);
+        if (thread.crashed) {
+            thread.registers = Registers::fromContext(request.context);
+            thread.haveRegisters = true;
+        } else if (thread.frozen) {
+            std::string error;
+            thread.haveRegisters = Registers::fromThread(thread.tid, thread.registers, error);
+            if (!thread.haveRegisters)
+                thread.error = error;
         }
-        if (holder) {
-            const Mapping &mapping = *holder;
-            const std::uint64_t from = std::max(registers.sp, mapping.start);
-            const std::uint64_t start = from - std::min(redZone, from - mapping.start);
-            const std::uint64_t end = std::min(mapping.end, from + stackBytes);
-            const std::string bytes = readMemory(pid, start, end - start, stackError);
-            if (!bytes.empty()) {
-                if (writeFile(folder / "stack.bin", bytes)) {
-                    stackError.clear();
-                    json << "\"start\": " << jsonHex(start) << ", \"size\": " << bytes.size()
-                         << ", \"file\": \"stack.bin\"";
-                } else {
-                    stackError = "cannot write stack.bin";
-                }
-            }
-        }
-    }
-    if (!stackError.empty())
-        json << "\"error\": " << jsonString(stackError);
-    json << "}";
-
-    json << ",\n  \"threads\": [";
-    std::set<long> threads;
-    // Threads may end while we list them: no step of the listing may throw.
-    for (std::filesystem::directory_iterator it(proc + "/task", error), end; !error && it != end;
-         it.increment(error))
-        threads.insert(std::strtol(it->path().filename().c_str(), nullptr, 10));
-    first = true;
-    for (long thread : threads) {
-        json << (first ? "" : ", ") << thread;
-        first = false;
-    }
-    json << "]";
-
-    // Modules: every mapped file, from its lowest to its highest address.
-    json << ",\n  \"modules\": [";
-    std::vector<Mapping> modules;
-    for (const Mapping &mapping : maps) {
-        if (mapping.path.empty() || mapping.path.front() != '/')
+        if (!thread.haveRegisters) {
+            thread.stack.error = "no registers";
             continue;
-        auto known = std::find_if(modules.begin(), modules.end(),
-                                  [&](const Mapping &module) { return module.path == mapping.path; });
-        if (known == modules.end()) {
-            modules.push_back(mapping);
-        } else {
-            known->start = std::min(known->start, mapping.start);
-            known->end = std::max(known->end, mapping.end);
+        }
+        thread.stack = memory.stackAt(thread.registers.sp);
+        if (thread.stack.error.empty()) {
+            thread.stackFile = thread.crashed ? "stack.bin" : "stack-" + std::to_string(thread.tid) + ".bin";
+            if (!writeFile(folder / thread.stackFile, thread.stack.bytes))
+                thread.stack.error = "cannot write " + thread.stackFile;
         }
     }
-    first = true;
-    for (const Mapping &module : modules) {
-        json << (first ? "\n    " : ",\n    ") << "{\"path\": " << jsonString(module.path)
-             << ", \"start\": " << jsonHex(module.start) << ", \"end\": " << jsonHex(module.end) << "}";
-        first = false;
-    }
-    json << "]";
+    return threads;
+}
 
-    Backtrace backtrace(pid, tid);
-    if (registers.pc)
-        json << ",\n  \"crash_frame\": " << frameJson(backtrace.symbolise(registers.pc));
-    const bool walked = backtrace.walk();
-    json << ",\n  \"backtrace\": [";
-    first = true;
-    for (const Backtrace::Frame &frame : backtrace.frames()) {
-        json << (first ? "\n    " : ",\n    ") << frameJson(frame);
-        first = false;
+// The return addresses of every held thread. When the process could not be
+// held, the failing thread alone is walked, traced for the walk.
+void walkThreads(Backtrace &backtrace, std::vector<ThreadRecord> &threads, bool held)
+{
+    backtrace.attach(held);
+    for (ThreadRecord &thread : threads) {
+        if (held ? !thread.frozen : !thread.crashed) {
+            thread.backtraceError = "not held";
+            continue;
+        }
+        backtrace.walk(thread.tid, thread.pcs, thread.backtraceError);
     }
-    json << "]";
-    if (!walked || !backtrace.error().empty())
-        json << ",\n  \"backtrace_error\": " << jsonString(backtrace.error());
+}
 
-    // Copies taken now, so the report shows the files as they were at the
-    // failure (the breadcrumbs file above all).
-    json << ",\n  \"attachments\": [";
+std::string copyAttachments(const std::vector<std::filesystem::path> &attachments, const std::filesystem::path &folder)
+{
+    std::string json = "[";
     std::set<std::string> names;
-    first = true;
-    for (const std::filesystem::path &attachment : m_attachments) {
+    bool first = true;
+    for (const std::filesystem::path &attachment : attachments) {
         std::string name = attachment.filename().string();
         if (name.empty() || name == "." || name == "..")
             name = "attachment";
@@ -388,25 +249,179 @@ std::filesystem::path ReportWriter::write(const protocol::DumpRequest &request)
         const std::filesystem::path copy = folder / "attachments" / name;
         std::error_code copyError;
         std::filesystem::copy_file(attachment, copy, copyError);
-        json << (first ? "\n    " : ",\n    ") << "{\"path\": " << jsonString(attachment.string());
+        json += (first ? "\n    " : ",\n    ") + std::string("{\"path\": ") + jsonString(attachment.string());
         if (copyError) {
-            json << ", \"error\": " << jsonString(copyError.message());
+            json += ", \"error\": " + jsonString(copyError.message());
         } else {
-            json << ", \"file\": " << jsonString("attachments/" + name)
-                 << ", \"size\": " << std::filesystem::file_size(copy, copyError);
+            json += ", \"file\": " + jsonString("attachments/" + name)
+                + ", \"size\": " + std::to_string(std::filesystem::file_size(copy, copyError));
         }
-        json << "}";
+        json += "}";
         first = false;
     }
-    json << "]\n}\n";
+    return json + "]";
+}
 
-    std::error_code pendingError;
-    std::filesystem::create_directories(target.parent_path(), pendingError);
-    if (!writeFile(folder / "report.json", json.str())
-        || (std::filesystem::rename(folder, target, error), error)) {
+std::string processJson(pid_t pid)
+{
+    std::error_code error;
+    const std::string proc = "/proc/" + std::to_string(pid);
+    std::string json = ",\n  \"executable\": " + jsonString(std::filesystem::read_symlink(proc + "/exe", error).string());
+    json += ",\n  \"command_line\": [";
+    const std::string cmdline = readFile(proc + "/cmdline");
+    for (std::size_t at = 0, n = 0; at < cmdline.size(); ++n) {
+        const std::size_t end = cmdline.find('\0', at);
+        const std::size_t stop = end == std::string::npos ? cmdline.size() : end;
+        json += (n ? ", " : "") + jsonString(std::string_view(cmdline).substr(at, stop - at));
+        at = stop + 1;
+    }
+    return json + "]";
+}
+
+std::string annotationsJson(const std::map<std::string, std::string> &annotations)
+{
+    std::string json = ",\n  \"annotations\": {";
+    bool first = true;
+    for (const auto &[key, value] : annotations) {
+        json += (first ? "" : ", ") + jsonString(key) + ": " + jsonString(value);
+        first = false;
+    }
+    return json + "}";
+}
+
+std::string reasonJson(const protocol::DumpRequest &request)
+{
+    std::string json = ",\n  \"reason\": {";
+    if (request.kind == protocol::DumpKind::Signal) {
+        json += "\"kind\": \"signal\", \"signal\": " + std::to_string(request.signo)
+            + ", \"name\": " + jsonString(signalName(request.signo)) + ", \"code\": " + std::to_string(request.code)
+            + ", \"address\": " + jsonHex(request.address);
+    } else {
+        char reason[sizeof request.reason + 1] = {};
+        std::memcpy(reason, request.reason, sizeof request.reason);
+        json += "\"kind\": \"requested\", \"text\": " + jsonString(reason);
+    }
+    return json + "}";
+}
+
+std::string modulesJson(const ProcessMemory &memory)
+{
+    std::string json = ",\n  \"modules\": [";
+    bool first = true;
+    for (const ProcessMemory::Mapping &module : memory.modules()) {
+        json += (first ? "\n    " : ",\n    ") + std::string("{\"path\": ") + jsonString(module.path)
+            + ", \"start\": " + jsonHex(module.start) + ", \"end\": " + jsonHex(module.end) + "}";
+        first = false;
+    }
+    return json + "]";
+}
+
+std::string threadsJson(const std::vector<ThreadRecord> &threads,
+                        const std::vector<std::vector<Backtrace::Frame>> &frames)
+{
+    std::string json = ",\n  \"threads\": [";
+    for (std::size_t i = 0; i < threads.size(); ++i) {
+        const ThreadRecord &thread = threads[i];
+        json += (i ? ",\n    " : "\n    ") + std::string("{\"tid\": ") + std::to_string(thread.tid)
+            + ", \"name\": " + jsonString(thread.name) + ", \"crashed\": " + (thread.crashed ? "true" : "false")
+            + ", \"frozen\": " + (thread.frozen ? "true" : "false");
+        if (!thread.error.empty())
+            json += ", \"error\": " + jsonString(thread.error);
+        if (thread.haveRegisters)
+            json += ",\n     \"registers\": " + registersJson(thread.registers);
+        json += ",\n     \"stack\": " + stackJson(thread);
+        json += ",\n     \"backtrace\": " + backtraceJson(frames[i], "      ");
+        if (frames[i].empty() || !thread.backtraceError.empty())
+            json += ", \"backtrace_error\": " + jsonString(thread.backtraceError);
+        json += "}";
+    }
+    return json + "]";
+}
+
+} // namespace
+
+ReportWriter::ReportWriter(std::filesystem::path database,
+                           std::map<std::string, std::string> annotations,
+                           std::vector<std::filesystem::path> attachments,
+                           HandlerLog &log)
+    : m_database(std::move(database)),
+      m_annotations(std::move(annotations)),
+      m_attachments(std::move(attachments)),
+      m_log(log)
+{
+}
+
+std::filesystem::path ReportWriter::write(const protocol::DumpRequest &request)
+{
+    const pid_t pid = request.pid;
+    const std::string id = newReportId();
+    const std::filesystem::path folder = m_database / CrashReportDatabase::newFolder / id;
+    const std::filesystem::path target = m_database / CrashReportDatabase::pendingFolder / id;
+    std::error_code error;
+    // The stack bytes and the copies may hold anything the process held:
+    // the report is its owner's only.
+    if (!makePrivateFolder(folder) || !makePrivateFolder(folder / "attachments")) {
+        m_log.write("cannot make the report folder " + folder.string() + ": " + std::strerror(errno));
         std::filesystem::remove_all(folder, error);
         return {};
     }
+
+    // Held from here until everything of the process is read: no thread
+    // can add a line to the breadcrumbs or move a stack meanwhile.
+    ProcessFreezer freezer(pid);
+    const bool held = freezer.freeze();
+    if (!held) {
+        for (const ProcessFreezer::Thread &thread : freezer.threads()) {
+            if (!thread.frozen)
+                m_log.write("report " + id + ": thread " + std::to_string(thread.tid) + " not held: " + thread.error);
+        }
+        if (freezer.threads().empty())
+            m_log.write("report " + id + ": the process could not be held");
+    }
+    const std::string attachments = copyAttachments(m_attachments, folder);
+    const ProcessMemory memory(pid);
+    std::vector<ThreadRecord> threads = readThreads(request, freezer, memory, folder);
+    Backtrace backtrace(pid);
+    const auto crashed = std::find_if(threads.begin(), threads.end(), [](const ThreadRecord &t) { return t.crashed; });
+    // Walking with the threads held needs every walked thread held; the
+    // failing one above all.
+    walkThreads(backtrace, threads, held || (crashed != threads.end() && crashed->frozen));
+    const std::string processPart = processJson(pid);
+    freezer.thaw();
+
+    std::vector<std::vector<Backtrace::Frame>> frames(threads.size());
+    for (std::size_t i = 0; i < threads.size(); ++i) {
+        for (std::uint64_t pc : threads[i].pcs)
+            frames[i].push_back(backtrace.symbolise(pc));
+    }
+
+    std::ostringstream json;
+    json << "{\n  \"format\": \"zs-crash-report/1\",\n  \"id\": " << jsonString(id)
+         << ",\n  \"time\": " << jsonString(utcNow()) << ",\n  \"pid\": " << pid << ",\n  \"tid\": " << request.tid;
+    json << processPart << annotationsJson(m_annotations) << reasonJson(request);
+    json << ",\n  \"frozen\": " << (held ? "true" : "false");
+    const ThreadRecord &failing = *crashed;
+    const std::size_t failingIndex = std::size_t(crashed - threads.begin());
+    json << ",\n  \"registers\": " << registersJson(failing.registers);
+    json << ",\n  \"stack\": " << stackJson(failing);
+    if (failing.registers.pc)
+        json << ",\n  \"crash_frame\": " << frameJson(backtrace.symbolise(failing.registers.pc));
+    json << ",\n  \"backtrace\": " << backtraceJson(frames[failingIndex], "    ");
+    if (frames[failingIndex].empty() || !failing.backtraceError.empty())
+        json << ",\n  \"backtrace_error\": " << jsonString(failing.backtraceError);
+    json << threadsJson(threads, frames) << modulesJson(memory);
+    json << ",\n  \"attachments\": " << attachments << "\n}\n";
+
+    // pending/ may have been removed meanwhile; made again, as private.
+    makePrivateFolder(target.parent_path());
+    if (!writeFile(folder / "report.json", json.str())
+        || (std::filesystem::rename(folder, target, error), error)) {
+        m_log.write("cannot put report " + id + " in place: " + (error ? error.message() : std::strerror(errno)));
+        std::filesystem::remove_all(folder, error);
+        return {};
+    }
+    m_log.write("report " + id + " written for thread " + std::to_string(request.tid) + " of process "
+                + std::to_string(pid) + (held ? "" : " (not every thread held)"));
     return target;
 }
 

@@ -2,22 +2,31 @@
 // into a local crash database, and exits once that process is gone.
 //
 //   crashpad_handler --database=DIR --initial-client-fd=N [--metrics-dir=DIR]
-//                    [--url=URL] [--http-proxy=URL] [--annotation=KEY=VALUE]...
-//                    [--attachment=FILE]... [--no-rate-limit]
+//                    [--url=URL] [--http-proxy=URL] [--no-rate-limit]
 //
-// Nothing is uploaded: --url and --http-proxy are accepted and unused.
+// The annotations and attachments come over the client's socket, never on
+// the command line (DumpProtocol.h). Nothing is uploaded: --url and
+// --http-proxy are accepted and unused. The process that was started hands
+// on to a child of its own and leaves at once, so the handler is nobody's
+// child to reap. It writes nothing to its standard streams: what it has to
+// say goes to the client while it starts and to "handler.log" in the
+// database afterwards.
 
+#include "HandlerLog.h"
+#include "ProcessFreezer.h"
 #include "ReportWriter.h"
 
 #include "../client/DumpProtocol.h"
+#include "../client/HandlerSettings.h"
 
 #include <crashpad/CrashReportDatabase.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <string>
 #include <string_view>
@@ -25,6 +34,7 @@
 
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -34,20 +44,8 @@ using crashpad::protocol::DumpRequest;
 struct Options
 {
     std::filesystem::path database;
-    std::map<std::string, std::string> annotations;
-    std::vector<std::filesystem::path> attachments;
     int clientFd = -1;
 };
-
-int usage(const std::string &problem)
-{
-    std::fprintf(stderr,
-                 "crashpad_handler: %s\n"
-                 "usage: crashpad_handler --database=DIR --initial-client-fd=N [--metrics-dir=DIR] [--url=URL]\n"
-                 "       [--http-proxy=URL] [--annotation=KEY=VALUE]... [--attachment=FILE]... [--no-rate-limit]\n",
-                 problem.c_str());
-    return 1;
-}
 
 bool takeValue(std::string_view argument, std::string_view name, std::string &value)
 {
@@ -64,15 +62,6 @@ bool parseOptions(int argc, char **argv, Options &options, std::string &problem)
         std::string value;
         if (takeValue(argument, "--database=", value)) {
             options.database = value;
-        } else if (takeValue(argument, "--annotation=", value)) {
-            const std::size_t equals = value.find('=');
-            if (equals == std::string::npos || equals == 0) {
-                problem = "annotation without KEY=: " + value;
-                return false;
-            }
-            options.annotations[value.substr(0, equals)] = value.substr(equals + 1);
-        } else if (takeValue(argument, "--attachment=", value)) {
-            options.attachments.emplace_back(value);
         } else if (takeValue(argument, "--initial-client-fd=", value)) {
             char *end = nullptr;
             errno = 0;
@@ -90,15 +79,93 @@ bool parseOptions(int argc, char **argv, Options &options, std::string &problem)
             return false;
         }
     }
-    if (options.database.empty()) {
+    if (options.database.empty())
         problem = "--database is required";
-        return false;
-    }
-    if (options.clientFd < 0) {
+    else if (options.clientFd < 0)
         problem = "--initial-client-fd is required";
+    return problem.empty();
+}
+
+void reply(int fd, bool ok, const std::string &reason)
+{
+    crashpad::protocol::ReadyMessage message{};
+    message.magic = crashpad::protocol::readyMagic;
+    message.pid = getpid();
+    message.ok = ok ? 1 : 0;
+    std::strncpy(message.reason, reason.c_str(), sizeof message.reason - 1);
+    while (send(fd, &message, sizeof message, MSG_NOSIGNAL) < 0 && errno == EINTR) {
+    }
+}
+
+std::int64_t monotonicMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return std::int64_t(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+// The settings the client sends right after the start, chunk by chunk.
+bool readSettings(int fd, crashpad::protocol::HandlerSettings &settings, std::string &problem)
+{
+    using namespace crashpad::protocol;
+    const std::int64_t deadline = monotonicMs() + startTimeoutMs;
+    std::string bytes;
+    std::string chunk(sizeof(SettingsChunkHeader) + settingsChunkBytes + 1, '\0');
+    for (;;) {
+        const std::int64_t left = deadline - monotonicMs();
+        pollfd entry{fd, POLLIN, 0};
+        const int ready = left > 0 ? poll(&entry, 1, int(left)) : 0;
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0) {
+            problem = "no settings came from the client";
+            return false;
+        }
+        const ssize_t got = recv(fd, chunk.data(), chunk.size(), 0);
+        if (got < 0 && errno == EINTR)
+            continue;
+        SettingsChunkHeader header{};
+        if (got < ssize_t(sizeof header) || std::size_t(got) > sizeof header + settingsChunkBytes) {
+            problem = "the client's settings are not whole";
+            return false;
+        }
+        std::memcpy(&header, chunk.data(), sizeof header);
+        if (header.magic != settingsMagic) {
+            problem = "the client's settings are not whole";
+            return false;
+        }
+        if (bytes.size() + std::size_t(got) > maxSettingsBytes) {
+            problem = "the client's settings exceed " + std::to_string(maxSettingsBytes >> 20) + " MiB";
+            return false;
+        }
+        bytes.append(chunk.data() + sizeof header, std::size_t(got) - sizeof header);
+        if (header.last)
+            break;
+    }
+    if (!decodeSettings(bytes, settings)) {
+        problem = "the client's settings cannot be read";
         return false;
     }
     return true;
+}
+
+// Why the database cannot take reports, or empty when it can.
+std::string databaseProblem(const std::filesystem::path &database)
+{
+    using crashpad::CrashReportDatabase;
+    for (const std::filesystem::path &folder :
+         {database, database / CrashReportDatabase::newFolder, database / CrashReportDatabase::pendingFolder}) {
+        struct stat info{};
+        if (stat(folder.c_str(), &info) != 0)
+            return "cannot open the crash database at " + database.string() + ": " + folder.string() + ": "
+                + std::strerror(errno);
+        if (!S_ISDIR(info.st_mode))
+            return "cannot open the crash database at " + database.string() + ": " + folder.string()
+                + " is not a folder";
+        if (access(folder.c_str(), W_OK | X_OK) != 0)
+            return "cannot write the crash database at " + database.string() + ": " + std::strerror(errno);
+    }
+    return {};
 }
 
 bool processGone(pid_t pid)
@@ -122,45 +189,46 @@ void answer(int replyFd, bool written)
     close(replyFd);
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+std::string quotedValue(std::string_view text)
 {
-    Options options;
-    std::string problem;
-    if (!parseOptions(argc, argv, options, problem))
-        return usage(problem);
-    std::signal(SIGPIPE, SIG_IGN);
-    // Symbols come from the files on this machine only: a debug-info
-    // server lookup could outlast the client's wait.
-    unsetenv("DEBUGINFOD_URLS");
+    constexpr std::size_t longest = 80;
+    std::string out = "\"";
+    out += text.substr(0, longest);
+    if (text.size() > longest)
+        out += "...";
+    return out + "\"";
+}
 
-    ucred peer{};
-    socklen_t peerSize = sizeof peer;
-    if (getsockopt(options.clientFd, SOL_SOCKET, SO_PEERCRED, &peer, &peerSize) != 0 || peer.pid <= 0) {
-        std::fprintf(stderr, "crashpad_handler: no client on descriptor %d: %s\n", options.clientFd,
-                     std::strerror(errno));
-        return 1;
+// Annotations by key; an empty key cannot be looked up in a report, so it
+// is left out, and the log says so.
+std::map<std::string, std::string> annotationsFrom(const crashpad::protocol::HandlerSettings &settings,
+                                                   crashpad::handler::HandlerLog &log)
+{
+    std::map<std::string, std::string> annotations;
+    for (const auto &[key, value] : settings.annotations) {
+        if (key.empty()) {
+            log.write("annotation with an empty key left out (value " + quotedValue(value) + ")");
+            continue;
+        }
+        annotations[key] = value;
     }
-    if (!crashpad::CrashReportDatabase::Initialize(base::FilePath(options.database))) {
-        std::fprintf(stderr, "crashpad_handler: cannot open the crash database at %s\n",
-                     options.database.c_str());
-        return 1;
-    }
-    crashpad::handler::ReportWriter writer(options.database, options.annotations, options.attachments);
+    return annotations;
+}
 
-    const crashpad::protocol::ReadyMessage ready{crashpad::protocol::readyMagic, getpid()};
-    if (send(options.clientFd, &ready, sizeof ready, MSG_NOSIGNAL) != ssize_t(sizeof ready))
-        return 1;
-
+// Serves dump requests until the client is gone.
+int serve(int clientFd, pid_t client, crashpad::handler::ReportWriter &writer, crashpad::handler::HandlerLog &log)
+{
     for (;;) {
-        pollfd entry{options.clientFd, POLLIN, 0};
+        crashpad::handler::ProcessFreezer::releaseLate();
+        pollfd entry{clientFd, POLLIN, 0};
         const int polled = poll(&entry, 1, 1000);
         if (polled < 0 && errno != EINTR)
             return 1;
         if (polled == 0) {
-            if (processGone(peer.pid))
+            if (processGone(client)) {
+                log.write("process " + std::to_string(client) + " is gone; the handler ends");
                 return 0;
+            }
             continue;
         }
         if (polled < 0)
@@ -174,9 +242,11 @@ int main(int argc, char **argv)
         message.msg_iovlen = 1;
         message.msg_control = control;
         message.msg_controllen = sizeof control;
-        const ssize_t got = recvmsg(options.clientFd, &message, MSG_CMSG_CLOEXEC);
-        if (got == 0)
-            return 0; // the client is gone
+        const ssize_t got = recvmsg(clientFd, &message, MSG_CMSG_CLOEXEC);
+        if (got == 0) {
+            log.write("process " + std::to_string(client) + " closed its end; the handler ends");
+            return 0;
+        }
         if (got < 0) {
             if (errno == EINTR)
                 continue;
@@ -192,18 +262,69 @@ int main(int argc, char **argv)
         // request that is whole.
         std::error_code noTask;
         const bool valid = got == ssize_t(sizeof request) && !(message.msg_flags & (MSG_TRUNC | MSG_CTRUNC))
-            && request.magic == crashpad::protocol::requestMagic && request.pid == peer.pid && request.tid > 0
+            && request.magic == crashpad::protocol::requestMagic && request.pid == client && request.tid > 0
             && std::filesystem::exists("/proc/" + std::to_string(request.pid) + "/task/"
                                            + std::to_string(request.tid),
                                        noTask);
         if (!valid) {
+            log.write("a dump request that is not from process " + std::to_string(client) + " or not whole was refused");
             answer(replyFd, false);
             continue;
         }
-        const std::filesystem::path report = writer.write(request);
-        if (report.empty())
-            std::fprintf(stderr, "crashpad_handler: could not write a report into %s\n",
-                         options.database.c_str());
-        answer(replyFd, !report.empty());
+        answer(replyFd, !writer.write(request).empty());
     }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    Options options;
+    std::string problem;
+    if (!parseOptions(argc, argv, options, problem)) {
+        if (options.clientFd >= 0)
+            reply(options.clientFd, false, problem);
+        return 1;
+    }
+    std::signal(SIGPIPE, SIG_IGN);
+    // Symbols come from the files on this machine only: a debug-info
+    // server lookup could outlast the client's wait.
+    unsetenv("DEBUGINFOD_URLS");
+
+    ucred peer{};
+    socklen_t peerSize = sizeof peer;
+    if (getsockopt(options.clientFd, SOL_SOCKET, SO_PEERCRED, &peer, &peerSize) != 0 || peer.pid <= 0)
+        return 1;
+
+    // Hands on to a child and leaves, so that our starter can reap us at
+    // once and the handler outlives nobody's wait.
+    const pid_t child = fork();
+    if (child < 0) {
+        reply(options.clientFd, false, std::string("cannot fork: ") + std::strerror(errno));
+        return 1;
+    }
+    if (child > 0)
+        _exit(0);
+
+    crashpad::protocol::HandlerSettings settings;
+    if (!readSettings(options.clientFd, settings, problem)) {
+        reply(options.clientFd, false, problem);
+        return 1;
+    }
+    const bool initialised = bool(crashpad::CrashReportDatabase::Initialize(base::FilePath(options.database)));
+    problem = databaseProblem(options.database);
+    if (problem.empty() && !initialised)
+        problem = "cannot open the crash database at " + options.database.string();
+    if (!problem.empty()) {
+        reply(options.clientFd, false, problem);
+        return 1;
+    }
+    crashpad::handler::HandlerLog log;
+    log.open(options.database);
+    log.write("handler started for process " + std::to_string(peer.pid));
+    std::vector<std::filesystem::path> attachments(settings.attachments.begin(), settings.attachments.end());
+    crashpad::handler::ReportWriter writer(options.database, annotationsFrom(settings, log), std::move(attachments),
+                                           log);
+    reply(options.clientFd, true, std::string());
+    return serve(options.clientFd, peer.pid, writer, log);
 }

@@ -10,11 +10,15 @@ namespace crashpad {
 
 // The local crash database. Layout of its folder:
 //   settings.json       {"uploads_enabled": false}; nothing is ever uploaded
+//   handler.log         what the handler did and what it refused
 //   new/<id>/           a report while the handler writes it
-//   pending/<id>/       complete reports: report.json, stack.bin and
-//                       attachments/ (copies taken at dump time)
-// A report folder is renamed from new/ to pending/ only once it is complete;
-// it is readable by its owner only, as it holds bytes of the process.
+//   pending/<id>/       complete reports: report.json, the stacks of every
+//                       thread (stack.bin for the failing one, stack-<tid>.bin
+//                       for the others) and attachments/ (copies taken at
+//                       dump time)
+// A report folder is renamed from new/ to pending/ only once it is complete.
+// new/, pending/ and every report are their owner's only (0700), as they
+// hold bytes of the process.
 class CRASHPAD_EXPORT CrashReportDatabase
 {
 public:

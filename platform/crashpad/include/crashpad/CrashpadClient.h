@@ -18,17 +18,20 @@ CRASHPAD_EXPORT void CaptureContext(NativeCPUContext *context);
 
 // Starts and talks to the out-of-process crash handler.
 //
-// StartHandler runs the handler program (no shell), waits up to five seconds
-// for it to report ready (one that stays silent is killed), lets it trace
-// this process and installs handlers for the fatal signals (SIGSEGV, SIGBUS,
-// SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS) on an alternate stack of the
-// calling thread. A dump request waits at most ten seconds for the handler,
-// so a dead or hung handler never keeps a dying process alive. After the
-// dump the signal is raised again with its default action, so the exit
-// status still names it.
+// StartHandler runs the handler program (no shell; its standard streams are
+// /dev/null, so it never holds the caller's output open), hands it the
+// annotations and attachments over its private socket, waits up to five
+// seconds for it to report ready (one that stays silent is killed), lets it
+// trace this process and installs handlers for the fatal signals (SIGSEGV,
+// SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS) on an alternate stack of
+// the calling thread. A dump request waits at most ten seconds for the
+// handler, so a dead or hung handler never keeps a dying process alive.
+// After the dump the signal is raised again with its default action, so the
+// exit status still names it.
 //
-// Not supported: restarting a handler that died (restartable is accepted
-// and has no effect) and asynchronous start (the start always waits).
+// With restartable set, a thread of this library watches the handler and
+// starts it again, with the same arguments and settings, when it ends.
+// Asynchronous start is not supported (the start always waits).
 class CRASHPAD_EXPORT CrashpadClient
 {
 public:
@@ -56,6 +59,20 @@ public:
 
     // Process id of the running handler, or -1.
     static int HandlerPid();
+
+    // Why the last start or restart of the handler failed; empty while the
+    // handler runs.
+    std::string HandlerError() const;
+
+    // True while a dump is being taken (and, after a fatal signal, until the
+    // process ends), so the process can hold back what would change the
+    // files the report copies.
+    static bool DumpInProgress();
+
+    // Gives the calling thread its own alternate signal stack, so a stack
+    // overflow on it can still be reported; freed when the thread ends. A
+    // thread that has one of useful size keeps it.
+    static bool InstallSignalStack();
 };
 
 } // namespace crashpad
