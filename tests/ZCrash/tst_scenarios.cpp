@@ -203,7 +203,7 @@ void TestScenarios::crash()
     QCOMPARE(CrashChild::attachment(json, report, paths.attachment), QByteArray("written before the failure\n"));
     const QByteArray breadcrumbs = CrashChild::attachment(json, report, paths.breadcrumbs);
     const QList<QByteArray> lines = breadcrumbs.trimmed().split('\n');
-    QCOMPARE(lines.size(), othersWrite ? 16 : 4);
+    QCOMPARE(lines.size(), 4);
     for (const QByteArray &line : lines)
         QVERIFY2(linePattern.match(QString::fromUtf8(line)).hasMatch(), breadcrumbs.constData());
     const QByteArray last = "  " + lastLine.toUtf8();

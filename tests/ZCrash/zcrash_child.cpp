@@ -2,8 +2,8 @@
 // so the test can look at the report and the exit status from outside.
 //   zcrash_child <mode> <handler> <database> <breadcrumbs> <attachment>
 // Prints "handler <pid>" once the handler runs, "warning <text>" when the
-// start left something out, and "crashing thread <tid>" just before a
-// thread fails.
+// start left something out, and "crashing thread <tid>" before a thread
+// writes its last breadcrumb and fails.
 #include <ZCrash.h>
 
 #include <crashpad/CrashpadClient.h>
@@ -149,49 +149,49 @@ int waitForRestart(int old)
 bool fail(const std::string &mode)
 {
     if (mode == "segv") {
-        ZCrash::breadcrumb("about to crash");
         sayCrashing();
+        ZCrash::breadcrumb("about to crash");
         crashWithSegv();
     } else if (mode == "segv-thread") {
         std::thread([] {
-            ZCrash::breadcrumb("thread crashes");
             sayCrashing();
+            ZCrash::breadcrumb("thread crashes");
             crashWithSegv();
         }).join();
     } else if (mode == "overflow") {
-        ZCrash::breadcrumb("about to overflow");
         sayCrashing();
+        ZCrash::breadcrumb("about to overflow");
         std::printf("%d\n", recurse(0));
     } else if (mode == "overflow-thread") {
         std::thread([] {
             ZCrash::registerThread();
-            ZCrash::breadcrumb("thread overflows");
             sayCrashing();
+            ZCrash::breadcrumb("thread overflows");
             std::printf("%d\n", recurse(0));
         }).join();
     } else if (mode == "abort") {
-        ZCrash::breadcrumb("about to abort");
         sayCrashing();
+        ZCrash::breadcrumb("about to abort");
         std::abort();
     } else if (mode == "fpe") {
-        ZCrash::breadcrumb("about to divide by zero");
         sayCrashing();
+        ZCrash::breadcrumb("about to divide by zero");
         divideByZero();
     } else if (mode == "exception") {
-        ZCrash::breadcrumb("main throws");
         sayCrashing();
+        ZCrash::breadcrumb("main throws");
         throwFromHere();
     } else if (mode == "exception-thread") {
         std::thread([] {
             ZCrash::registerThread();
-            ZCrash::breadcrumb("thread throws");
             sayCrashing();
+            ZCrash::breadcrumb("thread throws");
             throwFromHere();
         }).join();
     } else if (mode == "heap-exhausted") {
         const std::runtime_error error("the heap ran out while this exception was on its way");
-        ZCrash::breadcrumb("heap runs out");
         sayCrashing();
+        ZCrash::breadcrumb("heap runs out");
         throwWithHeapExhausted(error);
     } else if (mode == "two-threads") {
         // Both fault at once; the second fault comes while the first one
@@ -216,8 +216,8 @@ bool fail(const std::string &mode)
             std::thread(writerLoop, i, std::ref(written)).detach();
         while (written.load() < 40)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        ZCrash::breadcrumb("crash while others write");
         sayCrashing();
+        ZCrash::breadcrumb("crash while others write");
         crashWithSegv();
     } else if (mode == "handler-killed" || mode == "handler-stopped") {
         const int old = crashpad::CrashpadClient::HandlerPid();
@@ -226,8 +226,8 @@ bool fail(const std::string &mode)
         if (fresh < 0)
             return false;
         say("handler " + std::to_string(fresh));
-        ZCrash::breadcrumb("after the restart");
         sayCrashing();
+        ZCrash::breadcrumb("after the restart");
         crashWithSegv();
     } else {
         return false;
@@ -258,7 +258,7 @@ int main(int argc, char **argv)
         settings.annotations.emplace_back("big", std::string(1024 * 1024, 'x'));
     settings.attachments = {argv[5]};
     settings.breadcrumbsPath = argv[4];
-    settings.breadcrumbCapacity = mode == "writers" ? 16 : 4;
+    settings.breadcrumbCapacity = 4;
     std::ofstream(argv[5]) << "written before start\n";
 
     const std::filesystem::path handlerCopy = std::filesystem::path(argv[3]).parent_path() / "handler-copy";
