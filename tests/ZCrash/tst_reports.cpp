@@ -41,17 +41,10 @@ void TestReports::runningHandler()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const CrashChild::Paths paths = CrashChild::pathsIn(dir);
-    // Left behind by a process that ended while it rewrote its breadcrumbs.
-    QFile stale(paths.breadcrumbs + ".new");
-    QVERIFY(stale.open(QIODevice::WriteOnly));
-    stale.write("half a ring");
-    stale.close();
-
     QProcess process;
     pid_t handler = -1;
     QVERIFY(CrashChild::start(process, "inspect", paths, handler));
     HandlerGuard guard{{handler}};
-    QVERIFY(!QFile::exists(paths.breadcrumbs + ".new"));
 
     // Annotations and attachments are nowhere in its command line.
     const QByteArray commandLine = CrashChild::readAll(QStringLiteral("/proc/%1/cmdline").arg(handler));

@@ -162,6 +162,7 @@ void TestScenarios::crash()
     else
         QVERIFY(stackStart <= sp);
     QCOMPARE(QFileInfo(report.filePath("stack.bin")).size(), qint64(stack.value("size").toInt()));
+    QCOMPARE(stack.value("offset").toInt(), 0);
     QVERIFY2(CrashChild::backtraceHas(json.value("backtrace"), function),
              qPrintable(QJsonDocument(json.value("backtrace").toArray()).toJson()
                         + json.value("backtrace_error").toString()));
@@ -183,8 +184,8 @@ void TestScenarios::crash()
         QVERIFY2(hexValue(thread.value("registers").toObject().value("rsp")) != 0, qPrintable(name));
         const QJsonObject threadStack = thread.value("stack").toObject();
         QVERIFY2(threadStack.value("size").toInt() > 0, qPrintable(name + ": " + threadStack.value("error").toString()));
-        QCOMPARE(QFileInfo(report.filePath(threadStack.value("file").toString())).size(),
-                 qint64(threadStack.value("size").toInt()));
+        QVERIFY(QFileInfo(report.filePath(threadStack.value("file").toString())).size()
+                >= qint64(threadStack.value("offset").toInt() + threadStack.value("size").toInt()));
         QVERIFY2(!thread.value("backtrace").toArray().isEmpty(),
                  qPrintable(name + ": " + thread.value("backtrace_error").toString()));
         writers += CrashChild::backtraceHas(thread.value("backtrace"), "writerLoop") ? 1 : 0;

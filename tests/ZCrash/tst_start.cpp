@@ -91,6 +91,7 @@ private slots:
     void readersSeeWholeFile();
     void stampsUseLocalTimeSafely();
     void laterStartEmptiesRing();
+    void staleAsideFileRemoved();
 };
 
 void TestStart::breadcrumbsOffWithoutPath()
@@ -375,6 +376,22 @@ void TestStart::laterStartEmptiesRing()
     const QStringList lines = readLines(path);
     QCOMPARE(lines.size(), 1);
     QVERIFY(lines[0].endsWith("  new"));
+}
+
+void TestStart::staleAsideFileRemoved()
+{
+    // Left behind by a process that ended while it rewrote its breadcrumbs;
+    // gone after the next start, before any line is written.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath("breadcrumbs.txt");
+    QFile stale(path + ".new");
+    QVERIFY(stale.open(QIODevice::WriteOnly));
+    stale.write("half a ring");
+    stale.close();
+    QVERIFY(!startWithoutHandler(dir, path, 8));
+    QVERIFY(!QFile::exists(path + ".new"));
+    QCOMPARE(readLines(path), QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestStart)

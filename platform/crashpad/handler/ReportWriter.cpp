@@ -41,6 +41,7 @@ struct ThreadRecord
     bool haveRegisters = false;
     ProcessMemory::Stack stack;
     std::string stackFile;
+    std::size_t stackOffset = 0;
     std::vector<std::uint64_t> pcs;
     std::string backtraceError;
 };
@@ -147,7 +148,7 @@ std::string stackJson(const ThreadRecord &thread)
     if (!thread.stack.error.empty())
         return "{\"error\": " + jsonString(thread.stack.error) + "}";
     return "{\"start\": " + jsonHex(thread.stack.start) + ", \"size\": " + std::to_string(thread.stack.bytes.size())
-        + ", \"file\": " + jsonString(thread.stackFile) + "}";
+        + ", \"file\": " + jsonString(thread.stackFile) + ", \"offset\": " + std::to_string(thread.stackOffset) + "}";
 }
 
 std::string backtraceJson(const std::vector<Backtrace::Frame> &frames, const char *indent)
@@ -169,13 +170,15 @@ std::string threadName(pid_t pid, pid_t tid)
     return name;
 }
 
-// Registers, stack bytes (written to the report folder at once) of every
-// thread; the failing thread's registers come from its request, the others'
-// from the stopped threads.
+// Registers and stack bytes of every thread; the failing thread's
+// registers come from its request, the others' from the stopped threads.
+// The failing thread's stack goes to stack.bin, the others' one after the
+// other to threads.bin: one file to flush to disk, not one per thread.
 std::vector<ThreadRecord> readThreads(const protocol::DumpRequest &request, const ProcessFreezer &freezer,
                                       const ProcessMemory &memory, const std::filesystem::path &folder)
 {
     std::vector<ThreadRecord> threads;
+    std::string others;
     bool crashedListed = false;
     for (const ProcessFreezer::Thread &held : freezer.threads()) {
         ThreadRecord thread;
@@ -211,10 +214,22 @@ std::vector<ThreadRecord> readThreads(const protocol::DumpRequest &request, cons
             continue;
         }
         thread.stack = memory.stackAt(thread.registers.sp);
-        if (thread.stack.error.empty()) {
-            thread.stackFile = thread.crashed ? "stack.bin" : "stack-" + std::to_string(thread.tid) + ".bin";
+        if (!thread.stack.error.empty())
+            continue;
+        if (thread.crashed) {
+            thread.stackFile = "stack.bin";
             if (!writeFile(folder / thread.stackFile, thread.stack.bytes))
                 thread.stack.error = "cannot write " + thread.stackFile;
+        } else {
+            thread.stackFile = "threads.bin";
+            thread.stackOffset = others.size();
+            others += thread.stack.bytes;
+        }
+    }
+    if (!others.empty() && !writeFile(folder / "threads.bin", others)) {
+        for (ThreadRecord &thread : threads) {
+            if (thread.stackFile == "threads.bin")
+                thread.stack.error = "cannot write threads.bin";
         }
     }
     return threads;

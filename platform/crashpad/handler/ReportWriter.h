@@ -14,7 +14,8 @@ namespace crashpad::handler {
 class HandlerLog;
 
 // Writes one report of the client process into the crash database:
-// new/<id>/ is filled (report.json, the stacks, attachments/) and then
+// new/<id>/ is filled (report.json, stack.bin with the failing thread's
+// stack, threads.bin with the other threads' stacks, attachments/) and then
 // renamed to pending/<id>/, so a report in pending/ is always complete.
 //
 // Every thread of the process is frozen first; then the attachments are
@@ -25,7 +26,7 @@ class HandlerLog;
 // "executable", "command_line", "annotations" (object), "reason"
 // ({"kind":"signal", "signal", "name", "code", "address"} or
 // {"kind":"requested", "text"}), "frozen" (whether every thread was held),
-// "registers", "stack" ({"start", "size", "file"} or {"error"}),
+// "registers", "stack" ({"start", "size", "file", "offset"} or {"error"}),
 // "crash_frame" and "backtrace" (frames: pc, module, function, offset,
 // file, line; "backtrace_error" where the walk failed) of the failing
 // thread, "threads" (per thread: "tid", "name", "crashed", "frozen",

@@ -13,9 +13,9 @@ namespace crashpad {
 //   handler.log         what the handler did and what it refused
 //   new/<id>/           a report while the handler writes it
 //   pending/<id>/       complete reports: report.json, the stacks of every
-//                       thread (stack.bin for the failing one, stack-<tid>.bin
-//                       for the others) and attachments/ (copies taken at
-//                       dump time)
+//                       thread (stack.bin for the failing one, threads.bin
+//                       for the others, each at its offset) and attachments/
+//                       (copies taken at dump time)
 // A report folder is renamed from new/ to pending/ only once it is complete.
 // new/, pending/ and every report are their owner's only (0700), as they
 // hold bytes of the process.
