@@ -44,7 +44,7 @@ void TestReports::runningHandler()
     QProcess process;
     pid_t handler = -1;
     QVERIFY(CrashChild::start(process, "inspect", paths, handler));
-    HandlerGuard guard{{handler}};
+    CrashChild::HandlerGuard guard{{handler}};
 
     // Annotations and attachments are nowhere in its command line.
     const QByteArray commandLine = CrashChild::readAll(QStringLiteral("/proc/%1/cmdline").arg(handler));
@@ -94,7 +94,7 @@ void TestReports::restartThatFails()
     QVERIFY(dir.isValid());
     const CrashChild::Paths paths = CrashChild::pathsIn(dir);
     const CrashChild::Run run = CrashChild::run("restart-fails", paths);
-    HandlerGuard guard{run.handlers};
+    CrashChild::HandlerGuard guard{run.handlers};
     QVERIFY(run.finished);
     QCOMPARE(run.status, QProcess::NormalExit);
     QCOMPARE(run.code, 0);
@@ -116,7 +116,7 @@ void TestReports::breadcrumbsLinkRefused()
     QVERIFY(QFile::link(target, paths.breadcrumbs));
 
     const CrashChild::Run run = CrashChild::run("start-only", paths);
-    HandlerGuard guard{run.handlers};
+    CrashChild::HandlerGuard guard{run.handlers};
     QVERIFY(run.finished);
     QCOMPARE(run.code, 0);
     QCOMPARE(run.warning, "crash annotation with an empty key left out (value \"orphan value\"); "
@@ -131,7 +131,7 @@ void TestReports::secondStartChangesNothing()
     QVERIFY(dir.isValid());
     const CrashChild::Paths paths = CrashChild::pathsIn(dir);
     const CrashChild::Run run = CrashChild::run("restart", paths);
-    HandlerGuard guard{run.handlers};
+    CrashChild::HandlerGuard guard{run.handlers};
     QVERIFY(run.finished);
     QCOMPARE(run.status, QProcess::NormalExit);
     QCOMPARE(run.code, 0);
@@ -156,7 +156,7 @@ void TestReports::forkedChildNotReported()
     QVERIFY(dir.isValid());
     const CrashChild::Paths paths = CrashChild::pathsIn(dir);
     const CrashChild::Run run = CrashChild::run("forked-child", paths);
-    HandlerGuard guard{run.handlers};
+    CrashChild::HandlerGuard guard{run.handlers};
     QVERIFY(run.finished);
     QCOMPARE(run.status, QProcess::NormalExit);
     QCOMPARE(run.code, 0);
@@ -174,7 +174,7 @@ void TestReports::hungHandler()
     QVERIFY(dir.isValid());
     const CrashChild::Paths paths = CrashChild::pathsIn(dir);
     const CrashChild::Run run = CrashChild::run("hung-handler", paths);
-    HandlerGuard guard{run.handlers};
+    CrashChild::HandlerGuard guard{run.handlers};
     QVERIFY(run.finished);
     QVERIFY2(!run.handlers.isEmpty(), run.out.constData());
     QCOMPARE(run.status, QProcess::CrashExit);

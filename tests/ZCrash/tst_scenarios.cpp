@@ -98,7 +98,7 @@ void TestScenarios::crash()
     // The failing process waits for its report: once it has ended, the
     // report is in place.
     const QStringList reportsAtExit = CrashChild::reportFolders(paths.database, "pending");
-    HandlerGuard guard{run.handlers};
+    CrashChild::HandlerGuard guard{run.handlers};
     QVERIFY2(run.finished, run.out.constData());
     QVERIFY2(!run.handlers.isEmpty(), run.out.constData());
     QCOMPARE(reportsAtExit.size(), 1);

@@ -221,6 +221,8 @@ bool fail(const std::string &mode)
         crashWithSegv();
     } else if (mode == "handler-killed" || mode == "handler-stopped") {
         const int old = crashpad::CrashpadClient::HandlerPid();
+        if (old <= 0) // kill() would take -1 for every process we may signal
+            return false;
         kill(old, mode == "handler-killed" ? SIGKILL : SIGTERM);
         const int fresh = waitForRestart(old);
         if (fresh < 0)
@@ -298,13 +300,18 @@ int main(int argc, char **argv)
     } else if (mode == "restart-fails") {
         std::filesystem::remove(handlerCopy);
         const int old = crashpad::CrashpadClient::HandlerPid();
+        if (old <= 0)
+            return 4;
         kill(old, SIGKILL);
         for (int i = 0; i < 1200 && ZCrash::lastError().rfind("crashpad could not restart", 0) != 0; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         say("restart error " + ZCrash::lastError());
         return 0;
     } else if (mode == "hung-handler") {
-        kill(crashpad::CrashpadClient::HandlerPid(), SIGSTOP);
+        const int handler = crashpad::CrashpadClient::HandlerPid();
+        if (handler <= 0)
+            return 4;
+        kill(handler, SIGSTOP);
         crashWithSegv();
     } else if (mode == "forked-child") {
         // The child inherits our signal handlers and the handler's socket,

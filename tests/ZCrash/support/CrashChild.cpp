@@ -156,7 +156,7 @@ QByteArray CrashChild::attachment(const QJsonObject &report, const QDir &folder,
     return "<not attached>";
 }
 
-HandlerGuard::~HandlerGuard()
+CrashChild::HandlerGuard::~HandlerGuard()
 {
     for (pid_t pid : pids) {
         if (pid > 0 && !CrashChild::processGone(pid))

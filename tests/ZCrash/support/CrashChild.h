@@ -53,12 +53,12 @@ public:
     static bool backtraceHas(const QJsonValue &frames, const QString &function);
     // What one attachment of the report holds, by its original path.
     static QByteArray attachment(const QJsonObject &report, const QDir &folder, const QString &path);
-};
 
-// Kills handlers that a failed test left behind (they are not our
-// children).
-struct HandlerGuard
-{
-    QList<pid_t> pids;
-    ~HandlerGuard();
+    // Kills handlers that a failed test left behind (they are not our
+    // children).
+    struct HandlerGuard
+    {
+        QList<pid_t> pids;
+        ~HandlerGuard();
+    };
 };
