@@ -1,5 +1,7 @@
 #include "BookmarkIndex.h"
 
+#include "DocxFields.h"
+
 #include <cstring>
 
 namespace folioknit::docx {
@@ -22,25 +24,14 @@ void BookmarkIndex::invalidate()
 void BookmarkIndex::rebuild(const pugi::xml_document &document)
 {
     m_starts.clear();
-    // One iterative pre-order walk over the whole document.
-    const pugi::xml_node root = document;
-    pugi::xml_node node = root.first_child();
-    while (node) {
+    // One walk over the whole document.
+    for_each_descendant(document, [&](pugi::xml_node node) {
         if (node.type() == pugi::node_element && std::strcmp(node.name(), "w:bookmarkStart") == 0) {
             const pugi::xml_attribute name = node.attribute("w:name");
             if (name)
                 m_starts[name.value()].push_back(node);
         }
-        if (node.first_child()) {
-            node = node.first_child();
-            continue;
-        }
-        while (node && node != root && !node.next_sibling())
-            node = node.parent();
-        if (!node || node == root)
-            break;
-        node = node.next_sibling();
-    }
+    });
     m_valid = true;
 }
 

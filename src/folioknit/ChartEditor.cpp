@@ -1,8 +1,10 @@
 #include "ChartEditor.h"
 
 #include "ChartWorkbook.h"
+#include "DocxFields.h"
 #include "DocxMerger.h"
 #include "ReportException.h"
+#include "TextUtil.h"
 
 #include <fmt/format.h>
 
@@ -19,11 +21,6 @@ constexpr const char *kCatvalPlots[] = {"c:barChart",    "c:lineChart",    "c:pi
                                         "c:line3DChart",  "c:pie3DChart",  "c:area3DChart"};
 constexpr const char *kUnsupportedPlots[] = {"c:scatterChart", "c:bubbleChart", "c:stockChart", "c:surfaceChart",
                                              "c:surface3DChart"};
-
-[[noreturn]] void fail(ReportError code, std::string message)
-{
-    throw ReportException(code, std::move(message));
-}
 
 std::string unsupportedMessage(std::string_view operation)
 {
@@ -93,6 +90,19 @@ SeriesLookup findSeries(pugi::xml_node plotArea, const std::string &name)
     return result;
 }
 
+// The series, or the failure of the operation: NotImplemented when it may sit
+// in a plot that cannot be edited, else InvalidField.
+SeriesLookup requireSeries(const ChartDocument &chart, const std::string &name, std::string_view operation)
+{
+    const SeriesLookup found = findSeries(chart.plotArea, name);
+    if (!found.series) {
+        if (found.unsupportedSeen)
+            fail(ReportError::NotImplemented, unsupportedMessage(operation));
+        fail(ReportError::InvalidField, "series '{}' not found in chart '{}'", name, chart.partName);
+    }
+    return found;
+}
+
 void requireEditablePlotArea(pugi::xml_node plotArea, std::string_view operation)
 {
     const PlotAreaKinds kinds = classify_plot_area(plotArea);
@@ -104,20 +114,9 @@ void requireEditablePlotArea(pugi::xml_node plotArea, std::string_view operation
 
 pugi::xml_node find_descendant_chart(pugi::xml_node node)
 {
-    // Iterative pre-order walk: a deeply nested document cannot exhaust the stack.
-    pugi::xml_node current = node.first_child();
-    while (current) {
+    for (pugi::xml_node current = node.first_child(); current; current = next_in_document_order(current, node)) {
         if (current.type() == pugi::node_element && std::strcmp(current.name(), "c:chart") == 0)
             return current;
-        if (current.first_child()) {
-            current = current.first_child();
-            continue;
-        }
-        while (current && current != node && !current.next_sibling())
-            current = current.parent();
-        if (!current || current == node)
-            break;
-        current = current.next_sibling();
     }
     return {};
 }
@@ -152,15 +151,15 @@ std::string chart_part_for_bookmark(const DocxMerger &merger, const std::string 
 {
     const std::vector<pugi::xml_node> starts = merger.find_bookmark_starts(bookmark);
     if (starts.empty())
-        fail(ReportError::InvalidBookmark, fmt::format("bookmark not found: {}", bookmark));
+        fail(ReportError::InvalidBookmark, "bookmark not found: {}", bookmark);
     pugi::xml_node paragraph = starts.front().parent();
     while (paragraph && std::strcmp(paragraph.name(), "w:p") != 0)
         paragraph = paragraph.parent();
     if (!paragraph)
-        fail(ReportError::InvalidBookmark, fmt::format("bookmark '{}' is not inside a <w:p> paragraph", bookmark));
+        fail(ReportError::InvalidBookmark, "bookmark '{}' is not inside a <w:p> paragraph", bookmark);
     const pugi::xml_node chart = find_descendant_chart(paragraph);
     if (!chart)
-        fail(ReportError::InvalidBookmark, fmt::format("bookmark '{}' has no <c:chart> inside its paragraph", bookmark));
+        fail(ReportError::InvalidBookmark, "bookmark '{}' has no <c:chart> inside its paragraph", bookmark);
     const std::string id = chart.attribute("r:id").value();
     if (id.empty())
         fail(ReportError::CantCopyDocxTemplate, "<c:chart> element missing r:id attribute");
@@ -170,13 +169,13 @@ std::string chart_part_for_bookmark(const DocxMerger &merger, const std::string 
     const std::string target = relationship_target(rels->second, id);
     if (target.empty())
         fail(ReportError::CantCopyDocxTemplate,
-             fmt::format("relationship '{}' not declared in document.xml.rels", id));
+             "relationship '{}' not declared in document.xml.rels", id);
     // Targets are resolved against the document's folder, so an absolute
     // target (/word/charts/chart1.xml) or one with ".." names the right part.
     const std::string partName = resolve_relationship_target(documentPartName, target);
     if (partName.empty() || merger.parts.find(partName) == merger.parts.end())
         fail(ReportError::CantCopyDocxTemplate,
-             fmt::format("chart part not in archive: {}", partName.empty() ? "word/" + target : partName));
+             "chart part not in archive: {}", partName.empty() ? "word/" + target : partName);
     return partName;
 }
 
@@ -184,7 +183,7 @@ void open_chart(const DocxMerger &merger, const std::string &bookmark, ChartDocu
 {
     out.partName = chart_part_for_bookmark(merger, bookmark);
     if (!parse_part(out.xml, merger.parts.at(out.partName)))
-        fail(ReportError::CantCopyDocxTemplate, fmt::format("chart part is not valid XML: {}", out.partName));
+        fail(ReportError::CantCopyDocxTemplate, "chart part is not valid XML: {}", out.partName);
     out.chartSpace = out.xml.child("c:chartSpace");
     out.chart = out.chartSpace.child("c:chart");
     out.plotArea = out.chart.child("c:plotArea");
@@ -249,7 +248,7 @@ int index_attribute(pugi::xml_node node, const char *name)
 std::string format_chart_number(double value)
 {
     if (!std::isfinite(value))
-        fail(ReportError::InvalidField, fmt::format("chart value must be a finite number (got {})", value));
+        fail(ReportError::InvalidField, "chart value must be a finite number (got {})", value);
     // fmt's default presentation is the shortest text that parses back to
     // the same double, and it ignores the global locale.
     return fmt::format("{}", value);
@@ -267,7 +266,7 @@ void set_point_value(pugi::xml_node series, int index, double value)
             return;
         }
     }
-    fail(ReportError::CantCopyDocxTemplate, fmt::format("no <c:val>/<c:pt idx='{}'> to update", index));
+    fail(ReportError::CantCopyDocxTemplate, "no <c:val>/<c:pt idx='{}'> to update", index);
 }
 
 void set_text_run_style(pugi::xml_node element, const char *size, const char *bold)
@@ -384,7 +383,7 @@ void set_chart_axis_title(DocxMerger &merger, const std::string &bookmark, Chart
     const char *axisName = axis == ChartAxis::Category ? "c:catAx" : "c:valAx";
     pugi::xml_node axisNode = chart.plotArea.child(axisName);
     if (!axisNode)
-        fail(ReportError::InvalidField, fmt::format("chart has no {} to set a title on", axisName));
+        fail(ReportError::InvalidField, "chart has no {} to set a title on", axisName);
     pugi::xml_node anchor;
     for (const char *name : {"c:numFmt", "c:majorTickMark", "c:minorTickMark", "c:tickLblPos", "c:spPr", "c:txPr",
                              "c:crossAx"}) {
@@ -402,13 +401,7 @@ void set_chart_series_name(DocxMerger &merger, const std::string &bookmark, cons
     validate_xml_text(newName, "series name");
     ChartDocument chart;
     open_chart(merger, bookmark, chart);
-    const SeriesLookup found = findSeries(chart.plotArea, currentName);
-    if (!found.series) {
-        if (found.unsupportedSeen)
-            fail(ReportError::NotImplemented, unsupportedMessage("setChartSeriesName"));
-        fail(ReportError::InvalidField,
-             fmt::format("series '{}' not found in chart '{}'", currentName, chart.partName));
-    }
+    const SeriesLookup found = requireSeries(chart, currentName, "setChartSeriesName");
     set_series_name(found.series, newName);
     store_chart(merger, chart);
     // Keep the workbook's name cell in step, or editing the chart's data in
@@ -424,16 +417,11 @@ void set_chart_value(DocxMerger &merger, const std::string &bookmark, const std:
     merger.require_loaded("setChartValue");
     if (!std::isfinite(value))
         fail(ReportError::InvalidField,
-             fmt::format("setChartValue: value for category '{}' in series '{}' is not a finite number ({})",
-                         category, seriesName, value));
+             "setChartValue: value for category '{}' in series '{}' is not a finite number ({})",
+             category, seriesName, value);
     ChartDocument chart;
     open_chart(merger, bookmark, chart);
-    const SeriesLookup found = findSeries(chart.plotArea, seriesName);
-    if (!found.series) {
-        if (found.unsupportedSeen)
-            fail(ReportError::NotImplemented, unsupportedMessage("setChartValue"));
-        fail(ReportError::InvalidField, fmt::format("series '{}' not found in chart '{}'", seriesName, chart.partName));
-    }
+    const SeriesLookup found = requireSeries(chart, seriesName, "setChartValue");
     int index = -1;
     for (pugi::xml_node point : categoryCache(found.series).children("c:pt")) {
         if (category == point.child("c:v").text().get()) {
@@ -443,7 +431,7 @@ void set_chart_value(DocxMerger &merger, const std::string &bookmark, const std:
     }
     if (index < 0)
         fail(ReportError::InvalidField,
-             fmt::format("category '{}' not found in series '{}'", category, seriesName));
+             "category '{}' not found in series '{}'", category, seriesName);
     set_point_value(found.series, index, value);
     store_chart(merger, chart);
     const std::string formula = found.series.child("c:val").child("c:numRef").child("c:f").text().get();

@@ -3,10 +3,9 @@
 #include "ChartEditor.h"
 #include "DocxMerger.h"
 #include "ReportException.h"
+#include "TextUtil.h"
 
 #include <fmt/format.h>
-
-#include <zip.h>
 
 #include <algorithm>
 #include <cmath>
@@ -22,11 +21,6 @@ constexpr std::string_view kSpreadsheetNamespace = "http://schemas.openxmlformat
 constexpr std::string_view kWorkbookPart = "xl/workbook.xml";
 constexpr std::string_view kWorkbookRelsPart = "xl/_rels/workbook.xml.rels";
 
-[[noreturn]] void fail(ReportError code, std::string message)
-{
-    throw ReportException(code, std::move(message));
-}
-
 bool isAsciiLetter(char c)
 {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
@@ -35,13 +29,6 @@ bool isAsciiLetter(char c)
 bool isDigit(char c)
 {
     return c >= '0' && c <= '9';
-}
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
 }
 
 // A1 style (up to three letters, then digits) or R1C1 style (R, C, R2, C3, R2C3).
@@ -85,15 +72,16 @@ void setFormula(pugi::xml_node reference, const std::string &formula)
     f.text().set(formula.c_str());
 }
 
-struct ZipDiscard
+// The 1-based column number of the letters at `i` (at most `maxLetters` of
+// them; "A" is 1, "AA" 27), advancing `i` past them; 0 without letters.
+std::size_t readColumnLetters(std::string_view text, std::size_t &i, std::size_t maxLetters)
 {
-    void operator()(zip_t *archive) const { zip_discard(archive); }
-};
-
-struct SourceFree
-{
-    void operator()(zip_source_t *source) const { zip_source_free(source); }
-};
+    std::size_t index = 0;
+    const std::size_t first = i;
+    while (i < text.size() && i - first < maxLetters && isAsciiLetter(text[i]))
+        index = index * 26 + std::size_t(ascii_lower(text[i++]) - 'a' + 1);
+    return index;
+}
 
 // "$B$2:$B$4" or "B2" (after the sheet name): the first cell's column index
 // and row, and the last row of the range.
@@ -104,9 +92,8 @@ bool parseCellRange(std::string_view cells, std::size_t &column, std::size_t &fi
         if (c != '$')
             plain += c;
     const auto parseCell = [](std::string_view text, std::size_t &col, std::size_t &row) {
-        std::size_t i = 0, index = 0;
-        while (i < text.size() && isAsciiLetter(text[i]) && i < 3)
-            index = index * 26 + std::size_t((text[i++] | 0x20) - 'a' + 1);
+        std::size_t i = 0;
+        const std::size_t index = readColumnLetters(text, i, 3);
         if (i == 0 || i == text.size())
             return false;
         row = 0;
@@ -132,10 +119,8 @@ bool parseCellRange(std::string_view cells, std::size_t &column, std::size_t &fi
 
 std::size_t columnIndexOf(std::string_view reference)
 {
-    std::size_t index = 0, i = 0;
-    while (i < reference.size() && isAsciiLetter(reference[i]))
-        index = index * 26 + std::size_t((reference[i++] | 0x20) - 'a' + 1);
-    return index;
+    std::size_t i = 0;
+    return readColumnLetters(reference, i, reference.size());
 }
 
 // The cell element of the reference in the sheet data, created in row and
@@ -212,8 +197,8 @@ std::string quote_sheet_name(std::string_view sheetName)
     const bool plainCharacters = !sheetName.empty() && (isAsciiLetter(sheetName.front()) || sheetName.front() == '_')
             && std::all_of(sheetName.begin(), sheetName.end(),
                            [](char c) { return isAsciiLetter(c) || isDigit(c) || c == '_' || c == '.'; });
-    if (plainCharacters && !looksLikeCellReference(sheetName) && !equalsIgnoringCase(sheetName, "TRUE")
-        && !equalsIgnoringCase(sheetName, "FALSE"))
+    if (plainCharacters && !looksLikeCellReference(sheetName) && !ascii_iequal(sheetName, "TRUE")
+        && !ascii_iequal(sheetName, "FALSE"))
         return std::string(sheetName);
     std::string quoted = "'";
     for (char c : sheetName) {
@@ -371,13 +356,7 @@ std::string build_worksheet_xml(const std::vector<std::string> &categories, cons
         }
     }
 
-    struct Writer : pugi::xml_writer
-    {
-        std::string out;
-        void write(const void *data, size_t size) override { out.append(static_cast<const char *>(data), size); }
-    } writer;
-    doc.save(writer, "", pugi::format_raw, pugi::encoding_utf8);
-    return std::move(writer.out);
+    return serialize_part(doc);
 }
 
 void drop_calc_chain(PartMap &workbook)
@@ -424,7 +403,7 @@ void drop_calc_chain(PartMap &workbook)
         if (!name.empty() && name.front() == '/')
             name.remove_prefix(1);
         const bool stale = std::any_of(chainParts.begin(), chainParts.end(),
-                                       [&](const std::string &part) { return equalsIgnoringCase(part, name); });
+                                       [&](const std::string &part) { return ascii_iequal(part, name); });
         if (stale) {
             root.remove_child(entry);
             changed = true;
@@ -433,60 +412,6 @@ void drop_calc_chain(PartMap &workbook)
     }
     if (changed)
         types->second = serialize_part(doc);
-}
-
-std::string write_workbook(const PartMap &workbook)
-{
-    zip_error_t error;
-    zip_error_init(&error);
-    std::unique_ptr<zip_source_t, SourceFree> buffer(zip_source_buffer_create(nullptr, 0, 0, &error));
-    zip_error_fini(&error);
-    if (!buffer)
-        fail(ReportError::CantCopyDocxTemplate, "failed to create embedded workbook archive");
-    zip_error_init(&error);
-    std::unique_ptr<zip_t, ZipDiscard> archive(zip_open_from_source(buffer.get(), ZIP_TRUNCATE, &error));
-    zip_error_fini(&error);
-    if (!archive)
-        fail(ReportError::CantCopyDocxTemplate, "failed to create embedded workbook archive");
-    // The archive now holds one reference to the buffer; keep ours to read
-    // the result once the archive is closed.
-    zip_source_keep(buffer.get());
-
-    // Content types first, as office applications write it; the rest in
-    // name order so that equal workbooks give equal bytes.
-    std::vector<const PartMap::value_type *> entries;
-    entries.reserve(workbook.size());
-    for (const auto &entry : workbook)
-        entries.push_back(&entry);
-    std::sort(entries.begin(), entries.end(), [](const auto *a, const auto *b) {
-        const bool aTypes = a->first == contentTypesPartName, bTypes = b->first == contentTypesPartName;
-        return aTypes != bTypes ? aTypes : a->first < b->first;
-    });
-    for (const auto *entry : entries) {
-        zip_source_t *source = zip_source_buffer(archive.get(), entry->second.data(), entry->second.size(), 0);
-        if (!source)
-            fail(ReportError::CantCopyDocxTemplate, fmt::format("zip_source_buffer failed for {}", entry->first));
-        if (zip_file_add(archive.get(), entry->first.c_str(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) < 0) {
-            zip_source_free(source);
-            fail(ReportError::CantCopyDocxTemplate,
-                 fmt::format("zip_file_add({}) failed for embedded workbook", entry->first));
-        }
-    }
-    if (zip_close(archive.get()) < 0)
-        fail(ReportError::CantCopyDocxTemplate, "zip_close failed for embedded workbook");
-    archive.release(); // closed and freed by zip_close
-
-    std::string bytes;
-    zip_stat_t stat;
-    zip_stat_init(&stat);
-    if (zip_source_stat(buffer.get(), &stat) < 0 || !(stat.valid & ZIP_STAT_SIZE) || zip_source_open(buffer.get()) < 0)
-        fail(ReportError::CantCopyDocxTemplate, "zip_close failed for embedded workbook");
-    bytes.resize(static_cast<std::size_t>(stat.size));
-    const zip_int64_t read = zip_source_read(buffer.get(), bytes.data(), stat.size);
-    zip_source_close(buffer.get());
-    if (read < 0 || static_cast<zip_uint64_t>(read) != stat.size)
-        fail(ReportError::CantCopyDocxTemplate, "zip_close failed for embedded workbook");
-    return bytes;
 }
 
 void update_workbook_cells(DocxMerger &merger, pugi::xml_node chartSpace, const std::string &chartPartName,
@@ -544,7 +469,7 @@ void update_workbook_cells(DocxMerger &merger, pugi::xml_node chartSpace, const 
     for (const auto &sheet : sheets)
         workbook[sheet.first] = serialize_part(sheet.second);
     drop_calc_chain(workbook);
-    embedded->second = write_workbook(workbook);
+    embedded->second = write_package_bytes(workbook, "embedded workbook");
 }
 
 void set_chart_data(DocxMerger &merger, const std::string &bookmark, const std::vector<std::string> &categories,
@@ -558,8 +483,8 @@ void set_chart_data(DocxMerger &merger, const std::string &bookmark, const std::
     for (const ChartSeries &s : series) {
         if (s.values.size() != categories.size())
             fail(ReportError::InvalidField,
-                 fmt::format("setChartData: series '{}' has {} value(s), expected {} (one per category)", s.name,
-                             s.values.size(), categories.size()));
+                 "setChartData: series '{}' has {} value(s), expected {} (one per category)", s.name,
+                 s.values.size(), categories.size());
     }
     // Refused before anything changes: NaN or an infinity would be written
     // as "nan" or "inf", which neither the chart nor the sheet can read.
@@ -567,9 +492,9 @@ void set_chart_data(DocxMerger &merger, const std::string &bookmark, const std::
         for (std::size_t k = 0; k < s.values.size(); ++k) {
             if (!std::isfinite(s.values[k]))
                 fail(ReportError::InvalidField,
-                     fmt::format("setChartData: series '{}' has a value that is not a finite number ({}) at "
-                                 "category '{}'",
-                                 s.name, s.values[k], categories[k]));
+                     "setChartData: series '{}' has a value that is not a finite number ({}) at "
+                     "category '{}'",
+                     s.name, s.values[k], categories[k]);
         }
         validate_xml_text(s.name, "series name");
     }
@@ -650,15 +575,15 @@ void set_chart_data(DocxMerger &merger, const std::string &bookmark, const std::
     const auto embedded = merger.parts.find(workbookPart);
     if (embedded == merger.parts.end())
         fail(ReportError::CantCopyDocxTemplate,
-             fmt::format("chart references embedded workbook not in archive: {}", workbookPart));
+             "chart references embedded workbook not in archive: {}", workbookPart);
     PartMap workbook = open_workbook(embedded->second);
     const std::string worksheet = worksheet_part_for(workbook, sheetName);
     if (worksheet.empty())
         fail(ReportError::CantCopyDocxTemplate,
-             fmt::format("embedded workbook '{}' has no worksheet part", workbookPart));
+             "embedded workbook '{}' has no worksheet part", workbookPart);
     workbook[worksheet] = build_worksheet_xml(categories, series);
     drop_calc_chain(workbook);
-    embedded->second = write_workbook(workbook);
+    embedded->second = write_package_bytes(workbook, "embedded workbook");
 }
 
 } // namespace folioknit::docx

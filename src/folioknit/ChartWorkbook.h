@@ -48,7 +48,6 @@ FOLIOKNIT_AUTOTEST_EXPORT std::string build_worksheet_xml(const std::vector<std:
 // Removes the calculation chain (part, relationship and content type): it
 // lists the formula cells of the replaced sheet, which no longer exist.
 FOLIOKNIT_AUTOTEST_EXPORT void drop_calc_chain(PartMap &workbook);
-FOLIOKNIT_AUTOTEST_EXPORT std::string write_workbook(const PartMap &workbook);
 
 // One cell that a chart edit changed in its cache: the chart's formula for the
 // range, the offset of the cell in it, and the new content.

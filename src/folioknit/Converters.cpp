@@ -1,6 +1,7 @@
 #include "Converters.h"
 
 #include "ProcessRunner.h"
+#include "TextUtil.h"
 
 #include <fmt/format.h>
 
@@ -56,29 +57,25 @@ std::string file_uri(const fs::path &absolute)
     return out;
 }
 
-// soffice's standard error with the warnings that every run on a machine
-// without Java prints removed: they would make every exit look talkative
-// (and so never worth a second run) and bury the real message.
-std::string soffice_error_text(const fs::path &errorFile)
+// Why the program that FOLIOKNIT_SOFFICE names (set, not empty) cannot be
+// run; empty when it can.
+std::string configured_soffice_problem(const std::string &value)
 {
-    const std::string raw = read_text_file(errorFile);
-    std::string kept;
-    std::size_t begin = 0;
-    while (begin < raw.size()) {
-        std::size_t end = raw.find('\n', begin);
-        end = end == std::string::npos ? raw.size() : end + 1;
-        const std::string_view line(raw.data() + begin, end - begin);
-        if (line.rfind("Warning: failed to launch javaldx", 0) != 0)
-            kept.append(line);
-        begin = end;
+    if (is_executable_file(value))
+        return {};
+    struct stat st;
+    if (::stat(value.c_str(), &st) != 0) {
+        // A bare name is not looked up on PATH: the variable names the very
+        // program that runs.
+        if (value.find('/') == std::string::npos)
+            return fmt::format("FOLIOKNIT_SOFFICE names a program without its folder ({}); give the full path "
+                               "of soffice, for example /usr/bin/soffice",
+                               message_text(value));
+        return "FOLIOKNIT_SOFFICE points to a missing file";
     }
-    const std::size_t last = kept.find_last_not_of(" \t\r\n\v\f");
-    kept.erase(last == std::string::npos ? 0 : last + 1);
-    if (kept.size() > 500) {
-        kept.resize(500);
-        kept += "...";
-    }
-    return kept;
+    if (S_ISDIR(st.st_mode))
+        return fmt::format("FOLIOKNIT_SOFFICE points to a folder, not to a program: {}", message_text(value));
+    return fmt::format("FOLIOKNIT_SOFFICE points to a file that is not executable: {}", message_text(value));
 }
 
 } // namespace
@@ -114,14 +111,8 @@ fs::path find_on_path(std::string_view fileName)
     const char *path = std::getenv("PATH");
     if (!path)
         return {};
-    const std::string_view all = path;
-    std::size_t begin = 0;
-    while (begin <= all.size()) {
-        std::size_t end = all.find(':', begin);
-        if (end == std::string_view::npos)
-            end = all.size();
-        const fs::path entry(std::string(all.substr(begin, end - begin)));
-        begin = end + 1;
+    for (const std::string_view piece : split(path, ':')) {
+        const fs::path entry{std::string(piece)};
         // A relative entry would make the result depend on the working folder.
         if (entry.empty() || !entry.is_absolute())
             continue;
@@ -181,7 +172,11 @@ ConverterSet discover_converters(WordConversion mode, const std::vector<fs::path
     if (!soffice.empty())
         set.available.push_back({ConverterKind::LibreOffice, soffice});
     else if (is_set_non_empty("FOLIOKNIT_SOFFICE"))
-        unavailable(ConverterKind::LibreOffice, "FOLIOKNIT_SOFFICE points to a missing file");
+    {
+        const std::string problem = configured_soffice_problem(std::getenv("FOLIOKNIT_SOFFICE"));
+        unavailable(ConverterKind::LibreOffice,
+                    problem.empty() ? std::string("FOLIOKNIT_SOFFICE points to a missing file") : problem);
+    }
     else if (is_set("FOLIOKNIT_SOFFICE"))
         unavailable(ConverterKind::LibreOffice, "disabled by empty FOLIOKNIT_SOFFICE");
     else
@@ -224,12 +219,13 @@ std::string convert_with_libreoffice(const fs::path &soffice, std::string_view f
     auto delay = std::chrono::milliseconds(250);
     ProcessOutcome outcome;
     for (int attempt = 0;; ++attempt) {
-        const auto left = std::chrono::duration_cast<std::chrono::seconds>(deadline - Clock::now()).count();
-        outcome = run_process(args, errorFile, std::max<std::int64_t>(1, left), environment);
+        // Every run ends at the one deadline, so the conversion is stopped
+        // after the time that the message states, not up to a second later.
+        outcome = run_process_until(args, errorFile, deadline, environment);
         // soffice sometimes exits with 1 and says nothing while a previous
         // instance still shuts down; such a run is worth repeating.
         const bool again = outcome.started && !outcome.timedOut && outcome.exitCode == 1
-            && soffice_error_text(errorFile).empty();
+            && read_error_file(errorFile).empty();
         if (!again || attempt >= 5 || Clock::now() + delay >= deadline)
             break;
         std::this_thread::sleep_for(delay);
@@ -241,10 +237,10 @@ std::string convert_with_libreoffice(const fs::path &soffice, std::string_view f
     if (outcome.timedOut)
         return fmt::format("soffice did not finish within {} s (FOLIOKNIT_SOFFICE_TIMEOUT) and was stopped", timeout);
     if (outcome.exitCode != 0) {
-        const std::string text = soffice_error_text(errorFile);
+        const std::string text = read_error_file(errorFile);
         if (text.empty())
             return fmt::format("soffice exited with code {}", outcome.exitCode);
-        return fmt::format("soffice exited with code {}: {}", outcome.exitCode, text);
+        return fmt::format("soffice exited with code {}: {}", outcome.exitCode, message_text(text));
     }
     return {};
 }

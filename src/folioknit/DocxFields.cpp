@@ -12,7 +12,8 @@ bool is_element(pugi::xml_node node, const char *name)
     return node.type() == pugi::node_element && std::strcmp(node.name(), name) == 0;
 }
 
-// The node after `node` in document order, not leaving `container`.
+} // namespace
+
 pugi::xml_node next_in_document_order(pugi::xml_node node, pugi::xml_node container)
 {
     if (node.first_child())
@@ -24,15 +25,6 @@ pugi::xml_node next_in_document_order(pugi::xml_node node, pugi::xml_node contai
     }
     return {};
 }
-
-template<typename Visit>
-void for_each_descendant(pugi::xml_node root, Visit visit)
-{
-    for (pugi::xml_node node = root.first_child(); node; node = next_in_document_order(node, root))
-        visit(node);
-}
-
-} // namespace
 
 std::vector<pugi::xml_node> collect_text_descendants(pugi::xml_node node)
 {

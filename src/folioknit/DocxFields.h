@@ -15,6 +15,19 @@
 
 namespace folioknit::docx {
 
+// The node after `node` in document order (pre-order, depth first) without
+// leaving `container`; null after the last. The one walk of the merger: it
+// needs no stack, so a deeply nested document cannot exhaust it.
+FOLIOKNIT_AUTOTEST_EXPORT pugi::xml_node next_in_document_order(pugi::xml_node node, pugi::xml_node container);
+
+// Calls visit(node) for every node below the root, in document order.
+template<typename Visit>
+void for_each_descendant(pugi::xml_node root, Visit visit)
+{
+    for (pugi::xml_node node = root.first_child(); node; node = next_in_document_order(node, root))
+        visit(node);
+}
+
 // Every w:t element below the node (the node itself excluded), in document order.
 FOLIOKNIT_AUTOTEST_EXPORT std::vector<pugi::xml_node> collect_text_descendants(pugi::xml_node node);
 

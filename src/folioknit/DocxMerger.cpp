@@ -6,10 +6,12 @@
 #include "DocxFields.h"
 #include "HtmlInliner.h"
 #include "ImagePlacement.h"
+#include "TextUtil.h"
 
 #include <fmt/format.h>
 #include <zip.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <random>
@@ -30,11 +32,6 @@ namespace docx {
 namespace fs = std::filesystem;
 
 namespace {
-
-[[noreturn]] void fail(ReportError code, std::string message)
-{
-    throw ReportException(code, std::move(message));
-}
 
 bool is_header_or_footer_part(const std::string &name, std::string_view prefix)
 {
@@ -101,6 +98,12 @@ std::error_code place_file(const fs::path &source, const fs::path &target)
     return ec;
 }
 
+void check_save_target(const fs::path &target)
+{
+    if (const std::string problem = save_target_problem(target); !problem.empty())
+        fail(ReportError::SaveFailed, "cannot save {}: {}", target, Verbatim{problem});
+}
+
 } // namespace
 
 DocxMerger::DocxMerger() = default;
@@ -109,7 +112,7 @@ DocxMerger::~DocxMerger() = default;
 void DocxMerger::require_loaded(std::string_view operation) const
 {
     if (!loaded)
-        fail(ReportError::CantOpenTemplate, fmt::format("{} before load()", operation));
+        fail(ReportError::CantOpenTemplate, "{} before load()", operation);
 }
 
 std::vector<pugi::xml_node> DocxMerger::find_bookmark_starts(const std::string &name) const
@@ -125,7 +128,7 @@ void DocxMerger::invalidate_bookmarks()
 void DocxMerger::setEncoding(const std::string &name)
 {
     if (name != "UTF-8")
-        fail(ReportError::NotImplemented, fmt::format("only UTF-8 is supported in v1 (got {:?})", name));
+        fail(ReportError::NotImplemented, "only UTF-8 is supported in v1 (got {:?})", Verbatim{name});
     encoding = name;
 }
 
@@ -134,10 +137,12 @@ bool DocxMerger::load(const std::string &templatePath)
     parts.clear();
     document.reset();
     loaded = false;
+    drawingIdFloor = 0;
     m_bookmarks.invalidate();
 
     open_template(fs::path(templatePath));
     parse_document();
+    drawingIdFloor = highest_drawing_id(document, parts);
     loaded = true;
     return true;
 }
@@ -145,7 +150,7 @@ bool DocxMerger::load(const std::string &templatePath)
 void DocxMerger::open_template(const fs::path &path)
 {
     if (!fs::exists(path))
-        fail(ReportError::CantOpenTemplate, fmt::format("template not found: {}", path.string()));
+        fail(ReportError::CantOpenTemplate, "template not found: {}", path.string());
     int code = 0;
     zip_t *archive = zip_open(path.c_str(), ZIP_RDONLY, &code);
     if (!archive) {
@@ -153,7 +158,7 @@ void DocxMerger::open_template(const fs::path &path)
         zip_error_init_with_code(&error, code);
         const std::string text = zip_error_strerror(&error);
         zip_error_fini(&error);
-        fail(ReportError::CantOpenTemplate, fmt::format("zip_open failed: {}", text));
+        fail(ReportError::CantOpenTemplate, "zip_open failed: {}", text);
     }
     struct Discard
     {
@@ -163,14 +168,14 @@ void DocxMerger::open_template(const fs::path &path)
 
     parts = read_all_parts(archive);
     if (!parts.count(std::string(documentPartName)))
-        fail(ReportError::CantCopyDocxTemplate, fmt::format("missing required part: {}", documentPartName));
+        fail(ReportError::CantCopyDocxTemplate, "missing required part: {}", documentPartName);
 }
 
 void DocxMerger::parse_document()
 {
     const pugi::xml_parse_result result = parse_part(document, parts[std::string(documentPartName)]);
     if (!result)
-        fail(ReportError::CantCopyDocxTemplate, fmt::format("pugixml parse error: {}", result.description()));
+        fail(ReportError::CantCopyDocxTemplate, "pugixml parse error: {}", result.description());
 }
 
 void DocxMerger::store_document()
@@ -205,20 +210,30 @@ void DocxMerger::setClipboardValue(const std::string &bookmark, const std::strin
             }
         }
         if (!anyPart)
-            fail(ReportError::InvalidBookmark, fmt::format("no {} parts in archive", bookmark));
+            fail(ReportError::InvalidBookmark, "no {} parts in archive", bookmark);
         if (!replaced)
-            fail(ReportError::InvalidField, fmt::format("field '{}' not found in any {} part", field, bookmark));
+            fail(ReportError::InvalidField, "field '{}' not found in any {} part", field, bookmark);
         return;
     }
 
     const auto starts = find_bookmark_starts(bookmark);
     if (starts.empty())
-        fail(ReportError::InvalidBookmark, fmt::format("bookmark not found: {}", bookmark));
+        fail(ReportError::InvalidBookmark, "bookmark not found: {}", bookmark);
     bool replaced = false;
     for (pugi::xml_node start : starts)
         replaced = replace_field_in_runs(collect_text_nodes_in_bookmark(start), field, value) || replaced;
-    if (!replaced)
-        fail(ReportError::InvalidField, fmt::format("field '{}' not found in bookmark '{}'", field, bookmark));
+    if (!replaced) {
+        // A bookmark made without a selection (or from an HTML anchor) marks
+        // a point and holds no text: say so, or the author looks for a typo.
+        const bool empty = std::all_of(starts.begin(), starts.end(), [](pugi::xml_node start) {
+            return collect_text_nodes_in_bookmark(start).empty();
+        });
+        if (empty)
+            fail(ReportError::InvalidField,
+                 "field '{}' not found in bookmark '{}': the bookmark is empty; it must enclose the text it fills",
+                 field, bookmark);
+        fail(ReportError::InvalidField, "field '{}' not found in bookmark '{}'", field, bookmark);
+    }
 }
 
 bool DocxMerger::hasBookmark(const std::string &bookmark)
@@ -231,7 +246,7 @@ void DocxMerger::clearBookmark(const std::string &bookmark)
     require_loaded("clearBookmark");
     const auto starts = find_bookmark_starts(bookmark);
     if (starts.empty())
-        fail(ReportError::InvalidBookmark, fmt::format("bookmark not found: {}", bookmark));
+        fail(ReportError::InvalidBookmark, "bookmark not found: {}", bookmark);
     for (pugi::xml_node start : starts) {
         for (pugi::xml_node text : collect_text_nodes_in_bookmark(start))
             text.text().set("");
@@ -245,8 +260,8 @@ void DocxMerger::setTableRow(const std::string &bookmark, const std::vector<std:
     for (std::size_t i = 0; i < rows.size(); ++i) {
         if (rows[i].size() != fields.size())
             fail(ReportError::InvalidField,
-                 fmt::format("setTableRow: rows[{}].size={} does not match fields.size={}", i, rows[i].size(),
-                             fields.size()));
+                 "setTableRow: rows[{}].size={} does not match fields.size={}", i, rows[i].size(),
+                 fields.size());
     }
     for (std::size_t i = 0; i < rows.size(); ++i) {
         for (std::size_t k = 0; k < fields.size(); ++k)
@@ -255,15 +270,15 @@ void DocxMerger::setTableRow(const std::string &bookmark, const std::vector<std:
 
     const auto starts = find_bookmark_starts(bookmark);
     if (starts.empty())
-        fail(ReportError::InvalidBookmark, fmt::format("bookmark not found: {}", bookmark));
+        fail(ReportError::InvalidBookmark, "bookmark not found: {}", bookmark);
     pugi::xml_node row = starts.front().parent();
     while (row && !(row.type() == pugi::node_element && std::strcmp(row.name(), "w:tr") == 0))
         row = row.parent();
     if (!row)
-        fail(ReportError::InvalidBookmark, fmt::format("bookmark '{}' is not inside a <w:tr> row", bookmark));
+        fail(ReportError::InvalidBookmark, "bookmark '{}' is not inside a <w:tr> row", bookmark);
     pugi::xml_node table = row.parent();
     if (std::strcmp(table.name(), "w:tbl") != 0)
-        fail(ReportError::InvalidBookmark, fmt::format("row for bookmark '{}' has no <w:tbl> parent", bookmark));
+        fail(ReportError::InvalidBookmark, "row for bookmark '{}' has no <w:tbl> parent", bookmark);
 
     // Rows are inserted and bookmarks removed from here on; whatever happens,
     // the index must be rebuilt.
@@ -288,7 +303,7 @@ void DocxMerger::setTableRow(const std::string &bookmark, const std::vector<std:
             }
             if (!found)
                 fail(ReportError::InvalidField,
-                     fmt::format("field '{}' not found in any cell of row template", fields[i]));
+                     "field '{}' not found in any cell of row template", fields[i]);
         }
     }
     table.remove_child(row);
@@ -337,7 +352,7 @@ void DocxMerger::paste(const std::string &bookmark)
 {
     require_loaded("paste()");
     if (find_bookmark_starts(bookmark).empty())
-        fail(ReportError::InvalidBookmark, fmt::format("bookmark not found: {}", bookmark));
+        fail(ReportError::InvalidBookmark, "bookmark not found: {}", bookmark);
 }
 
 void DocxMerger::save(const std::string &outputPath)
@@ -353,19 +368,24 @@ void DocxMerger::save(const std::string &outputPath)
     } else if (extension == ".html" || extension == ".htm") {
         format = "html";
     } else if (extension == ".docx") {
+        check_save_target(target);
         store_document();
         write_package(parts, target);
         return;
     } else {
-        fail(ReportError::SaveFailed, fmt::format("unsupported extension: {}", extension));
+        fail(ReportError::SaveFailed, "unsupported extension: {}", extension);
     }
+
+    // A target that cannot be written fails now, not after a conversion of
+    // some seconds.
+    check_save_target(target);
 
     const ConverterSet converters = discover_converters(wordConversion);
     if (converters.available.empty()) {
         std::string list;
         for (const std::string &entry : converters.unavailable)
             list += "\n  - " + entry;
-        fail(ReportError::NoConverter, fmt::format("No conversion tool available to produce {}:{}", extension, list));
+        fail(ReportError::NoConverter, "No conversion tool available to produce {}:{}", extension, Verbatim{list});
     }
 
     const WorkFolder work;
@@ -383,27 +403,19 @@ void DocxMerger::save(const std::string &outputPath)
             const std::string relsName{documentRelsPartName};
             std::string contentTypes = parts.at(typesName);
             std::string relationships = parts.at(relsName);
-            std::vector<std::string> added;
+            std::string added; // the theme part
             // Allocates nothing, so it cannot fail.
             ~ThemeForConverter()
             {
-                for (const std::string &name : added)
-                    parts.erase(name);
+                if (!added.empty())
+                    parts.erase(added);
                 if (const auto it = parts.find(typesName); it != parts.end())
                     it->second.swap(contentTypes);
                 if (const auto it = parts.find(relsName); it != parts.end())
                     it->second.swap(relationships);
             }
         } theme(parts);
-        // inject_theme_part takes the first free name of this form.
-        for (int n = 1;; ++n) {
-            std::string name = fmt::format("word/theme/theme{}.xml", n);
-            if (!parts.count(name)) {
-                theme.added.push_back(std::move(name));
-                break;
-            }
-        }
-        inject_theme_part(parts);
+        theme.added = inject_theme_part(parts);
         write_package(parts, input);
     } else {
         write_package(parts, input);
@@ -439,15 +451,19 @@ void DocxMerger::save(const std::string &outputPath)
         std::string list;
         for (const std::string &entry : failures)
             list += "\n  - " + entry;
-        fail(ReportError::SaveFailed, fmt::format("every available converter failed to produce {}:{}", extension, list));
+        fail(ReportError::SaveFailed, "every available converter failed to produce {}:{}", extension, Verbatim{list});
     }
 
     if (format == "html")
         inline_html_images(result, result.parent_path());
 
-    if (const std::error_code ec = place_file(result, target))
-        fail(ReportError::SaveFailed,
-             fmt::format("failed to place converted file at {}: {}", target.string(), ec.message()));
+    if (const std::error_code ec = place_file(result, target)) {
+        const std::string problem = save_target_problem(target);
+        if (problem.empty())
+            fail(ReportError::SaveFailed, "failed to place converted file at {}: {}", target, ec.message());
+        fail(ReportError::SaveFailed, "failed to place converted file at {}: {} ({})", target, Verbatim{problem},
+             ec.message());
+    }
 }
 
 } // namespace docx

@@ -7,6 +7,7 @@
 
 #include <pugixml.hpp>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,6 +59,10 @@ public:
     bool loaded = false;
     std::string encoding = "UTF-8";
     WordConversion wordConversion = WordConversion::Default;
+    // The highest drawing id (wp:docPr) in the package: the loaded ones and
+    // those given since. New drawings get ids above it, so a report that was
+    // filled before and is used as a template again keeps its ids unique.
+    std::int64_t drawingIdFloor = 0;
 
 private:
     void open_template(const std::filesystem::path &path);

@@ -1,6 +1,7 @@
 #include "DocxPackage.h"
 
 #include "ReportException.h"
+#include "TextUtil.h"
 
 #include <fmt/format.h>
 #include <zip.h>
@@ -13,16 +14,13 @@
 #include <memory>
 #include <vector>
 
+#include <fcntl.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 namespace folioknit::docx {
 
 namespace {
-
-[[noreturn]] void fail(ReportError code, std::string message)
-{
-    throw ReportException(code, std::move(message));
-}
 
 std::string libzip_error_text(int code)
 {
@@ -45,28 +43,11 @@ struct ZipDiscarder
 };
 using ZipArchivePtr = std::unique_ptr<zip_t, ZipDiscarder>;
 
-bool ascii_iequal(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        unsigned char x = static_cast<unsigned char>(a[i]);
-        unsigned char y = static_cast<unsigned char>(b[i]);
-        if (x >= 'A' && x <= 'Z')
-            x = static_cast<unsigned char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z')
-            y = static_cast<unsigned char>(y - 'A' + 'a');
-        if (x != y)
-            return false;
-    }
-    return true;
-}
-
 std::string read_entry(zip_t *archive, zip_uint64_t index, const std::string &name, zip_uint64_t size)
 {
     ZipFilePtr file(zip_fopen_index(archive, index, 0));
     if (!file)
-        fail(ReportError::CantCopyDocxTemplate, fmt::format("zip_fopen_index({}) failed", index));
+        fail(ReportError::CantCopyDocxTemplate, "zip_fopen_index({}) failed", index);
 
     // Grow with the data that really arrives, so that a header declaring a
     // large size over little data does not make us allocate that size.
@@ -76,8 +57,12 @@ std::string read_entry(zip_t *archive, zip_uint64_t index, const std::string &na
         const zip_uint64_t target = std::min<zip_uint64_t>(size, std::max<zip_uint64_t>(1u << 20, got * 2));
         data.resize(target);
         const zip_int64_t n = zip_fread(file.get(), data.data() + got, target - got);
-        if (n <= 0)
-            fail(ReportError::CantCopyDocxTemplate, fmt::format("zip_fread({}) short read", name));
+        // A read error is a damaged entry (bad CRC, deflate data that does not
+        // inflate); only an early end of the data is a short read.
+        if (n < 0)
+            fail(ReportError::CantCopyDocxTemplate, "zip entry {} is corrupt: {}", name, zip_file_strerror(file.get()));
+        if (n == 0)
+            fail(ReportError::CantCopyDocxTemplate, "zip_fread({}) short read", name);
         got += static_cast<zip_uint64_t>(n);
     }
     data.resize(got);
@@ -87,11 +72,10 @@ std::string read_entry(zip_t *archive, zip_uint64_t index, const std::string &na
     char extra = 0;
     const zip_int64_t n = zip_fread(file.get(), &extra, 1);
     if (n > 0)
-        fail(ReportError::CantCopyDocxTemplate,
-             fmt::format("zip entry {} holds more data than its declared size", name));
+        fail(ReportError::CantCopyDocxTemplate, "zip entry {} holds more data than its declared size", name);
     if (n < 0)
         fail(ReportError::CantCopyDocxTemplate,
-             fmt::format("zip entry {} is corrupt: {}", name, zip_file_strerror(file.get())));
+             "zip entry {} is corrupt: {}", name, zip_file_strerror(file.get()));
     return data;
 }
 
@@ -103,15 +87,9 @@ bool is_safe_part_name(std::string_view name)
         return false;
     if (name.find('\\') != std::string_view::npos || name.find('\0') != std::string_view::npos)
         return false;
-    std::size_t begin = 0;
-    while (begin <= name.size()) {
-        std::size_t end = name.find('/', begin);
-        if (end == std::string_view::npos)
-            end = name.size();
-        const std::string_view segment = name.substr(begin, end - begin);
+    for (const std::string_view segment : split(name, '/')) {
         if (segment.empty() || segment == "." || segment == "..")
             return false;
-        begin = end + 1;
     }
     return true;
 }
@@ -123,7 +101,7 @@ PartMap read_all_parts(zip *archive, const ArchiveLimits &limits)
         fail(ReportError::CantCopyDocxTemplate, "zip_get_num_entries failed");
     if (static_cast<zip_uint64_t>(count) > limits.maxEntries)
         fail(ReportError::CantCopyDocxTemplate,
-             fmt::format("archive has too many entries ({}; at most {} are accepted)", count, limits.maxEntries));
+             "archive has too many entries ({}; at most {} are accepted)", count, limits.maxEntries);
 
     PartMap parts;
     zip_uint64_t total = 0;
@@ -131,27 +109,27 @@ PartMap read_all_parts(zip *archive, const ArchiveLimits &limits)
         zip_stat_t st;
         zip_stat_init(&st);
         if (zip_stat_index(archive, index, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
-            fail(ReportError::CantCopyDocxTemplate, fmt::format("zip_stat_index({}) failed", index));
+            fail(ReportError::CantCopyDocxTemplate, "zip_stat_index({}) failed", index);
         std::string name = (st.valid & ZIP_STAT_NAME) && st.name ? st.name : "";
         if (!name.empty() && name.back() == '/')
             continue;
         if (!is_safe_part_name(name))
-            fail(ReportError::CantCopyDocxTemplate, fmt::format("zip entry name is not a safe part name: {:?}", name));
+            fail(ReportError::CantCopyDocxTemplate, "zip entry name is not a safe part name: {:?}", Verbatim{name});
         if (parts.count(name))
             continue; // the first entry of a duplicated name stays
 
         if (st.size > limits.maxEntrySize)
             fail(ReportError::CantCopyDocxTemplate,
-                 fmt::format("zip entry {} is too large ({} bytes; at most {} are accepted)", name, st.size,
-                             limits.maxEntrySize));
+                 "zip entry {} is too large ({} bytes; at most {} are accepted)", name, st.size,
+                 limits.maxEntrySize);
         if (st.size > limits.maxTotalSize - total)
             fail(ReportError::CantCopyDocxTemplate,
-                 fmt::format("archive is too large when unpacked (more than {} bytes)", limits.maxTotalSize));
+                 "archive is too large when unpacked (more than {} bytes)", limits.maxTotalSize);
         if (st.size >= limits.ratioCheckFrom && (st.valid & ZIP_STAT_COMP_SIZE)
             && (st.comp_size == 0 || st.size / st.comp_size > limits.maxRatio))
             fail(ReportError::CantCopyDocxTemplate,
-                 fmt::format("zip entry {} expands more than {} times — refusing a likely zip bomb", name,
-                             limits.maxRatio));
+                 "zip entry {} expands more than {} times — refusing a likely zip bomb", name,
+                 limits.maxRatio);
         total += st.size;
 
         std::string data = read_entry(archive, index, name, st.size);
@@ -206,27 +184,64 @@ bool is_compressed_picture(const std::string &bytes)
         || (bytes.size() > 3 && bytes.compare(0, 3, "\xFF\xD8\xFF", 3) == 0);
 }
 
-// Adds every part to the archive; returns the failure message, empty on success.
-std::string add_entries(zip_t *archive, const PartMap &parts)
+// Adds every part to the archive; returns the failure message, empty on
+// success. `archiveName` names an archive other than the package itself in
+// the messages ("embedded workbook").
+std::string add_entries(zip_t *archive, const PartMap &parts, std::string_view archiveName)
 {
     for (const auto *entry : entries_in_write_order(parts)) {
         zip_source_t *source = zip_source_buffer(archive, entry->second.data(), entry->second.size(), 0);
         if (!source)
-            return fmt::format("zip_source_buffer failed for {}", entry->first);
+            return fmt::format("zip_source_buffer failed for {}", message_text(entry->first));
         const zip_int64_t index = zip_file_add(archive, entry->first.c_str(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8);
         if (index < 0) {
             zip_source_free(source);
-            return fmt::format("zip_file_add({}) failed: {}", entry->first, zip_strerror(archive));
+            if (!archiveName.empty())
+                return fmt::format("zip_file_add({}) failed for {}", message_text(entry->first), archiveName);
+            return fmt::format("zip_file_add({}) failed: {}", message_text(entry->first), zip_strerror(archive));
         }
         // PNG and JPEG data are compressed already: deflating them again costs
         // about a third of a second per photograph and saves nothing.
         if (is_compressed_picture(entry->second) && zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_STORE, 0) != 0)
-            return fmt::format("zip_file_add({}) failed: {}", entry->first, zip_strerror(archive));
+            return fmt::format("zip_file_add({}) failed: {}", message_text(entry->first), zip_strerror(archive));
     }
     return {};
 }
 
+// The failure to write `path`, in the words of the one who saves: the file
+// first, then what stands in the way when we can tell, then libzip's text.
+[[noreturn]] void fail_to_write(const std::filesystem::path &path, const std::string &libzipMessage)
+{
+    const std::string problem = save_target_problem(path);
+    if (problem.empty())
+        fail(ReportError::SaveFailed, "cannot save {}: {}", path, Verbatim{libzipMessage});
+    fail(ReportError::SaveFailed, "cannot save {}: {} ({})", path, Verbatim{problem}, Verbatim{libzipMessage});
+}
+
 } // namespace
+
+std::string save_target_problem(const std::filesystem::path &path)
+{
+    namespace fs = std::filesystem;
+    const fs::path folder = path.parent_path().empty() ? fs::path(".") : path.parent_path();
+    std::error_code ec;
+    const fs::file_status folderStatus = fs::status(folder, ec);
+    if (folderStatus.type() == fs::file_type::not_found)
+        return fmt::format("the folder {} does not exist", message_text(folder.string()));
+    if (!ec && !fs::is_directory(folderStatus))
+        return fmt::format("{} is not a folder", message_text(folder.string()));
+    if (fs::is_directory(fs::status(path, ec)))
+        return fmt::format("a folder of that name is in the way");
+    // Saving creates a new file in the folder and renames it over the target,
+    // so what counts is whether we may create files there.
+    if (faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
+        if (errno == EROFS)
+            return fmt::format("the folder {} is on a read-only disk", message_text(folder.string()));
+        if (errno == EACCES || errno == EPERM)
+            return fmt::format("the folder {} is read-only", message_text(folder.string()));
+    }
+    return {};
+}
 
 void write_package(const PartMap &parts, const std::filesystem::path &path)
 {
@@ -236,59 +251,74 @@ void write_package(const PartMap &parts, const std::filesystem::path &path)
     int code = 0;
     zip_t *archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
     if (!archive)
-        fail(ReportError::SaveFailed, fmt::format("zip_open(create) failed: {}", libzip_error_text(code)));
-    const std::string error = add_entries(archive, parts);
+        fail_to_write(path, fmt::format("zip_open(create) failed: {}", libzip_error_text(code)));
+    const std::string error = add_entries(archive, parts, {});
     if (!error.empty()) {
         zip_discard(archive);
-        fail(ReportError::SaveFailed, error);
+        fail_to_write(path, error);
     }
     if (zip_close(archive) != 0) {
         const std::string text = zip_strerror(archive);
         zip_discard(archive);
-        fail(ReportError::SaveFailed, fmt::format("zip_close failed: {}", text));
+        fail_to_write(path, fmt::format("zip_close failed: {}", text));
     }
 }
 
-std::string write_package_bytes(const PartMap &parts)
+std::string write_package_bytes(const PartMap &parts, std::string_view archiveName)
 {
+    // The embedded workbook's messages name it; the package's own say what
+    // libzip said.
+    const std::string createFailed = archiveName.empty()
+        ? std::string("failed to create an archive in memory")
+        : fmt::format("failed to create {} archive", archiveName);
+    const auto closeFailed = [&](zip_t *archive) {
+        if (!archiveName.empty())
+            return fmt::format("zip_close failed for {}", archiveName);
+        if (!archive)
+            return std::string("failed to read back the archive written in memory");
+        return fmt::format("zip_close failed: {}", zip_strerror(archive));
+    };
+
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t *buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
-    if (!buffer) {
-        zip_error_fini(&error);
-        fail(ReportError::CantCopyDocxTemplate, "failed to create an archive in memory");
-    }
-    zip_source_keep(buffer); // stays ours after zip_close
+    zip_error_fini(&error);
+    if (!buffer)
+        fail(ReportError::CantCopyDocxTemplate, createFailed);
     struct SourceFree
     {
         void operator()(zip_source_t *s) const { zip_source_free(s); }
     };
     std::unique_ptr<zip_source_t, SourceFree> keep(buffer);
 
+    zip_error_init(&error);
     zip_t *archive = zip_open_from_source(buffer, ZIP_TRUNCATE, &error);
     zip_error_fini(&error);
     if (!archive)
-        fail(ReportError::CantCopyDocxTemplate, "failed to create an archive in memory");
-    const std::string message = add_entries(archive, parts);
+        fail(ReportError::CantCopyDocxTemplate, createFailed);
+    // The archive took our reference; keep one to read the result once the
+    // archive is closed.
+    zip_source_keep(buffer);
+    const std::string message = add_entries(archive, parts, archiveName);
     if (!message.empty()) {
         zip_discard(archive);
         fail(ReportError::CantCopyDocxTemplate, message);
     }
     if (zip_close(archive) != 0) {
-        const std::string text = zip_strerror(archive);
+        std::string text = closeFailed(archive);
         zip_discard(archive);
-        fail(ReportError::CantCopyDocxTemplate, fmt::format("zip_close failed: {}", text));
+        fail(ReportError::CantCopyDocxTemplate, std::move(text));
     }
 
     zip_stat_t st;
     zip_stat_init(&st);
     if (zip_source_stat(buffer, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) || zip_source_open(buffer) != 0)
-        fail(ReportError::CantCopyDocxTemplate, "failed to read back the archive written in memory");
+        fail(ReportError::CantCopyDocxTemplate, closeFailed(nullptr));
     std::string bytes(st.size, '\0');
     const zip_int64_t n = zip_source_read(buffer, bytes.data(), st.size);
     zip_source_close(buffer);
     if (n < 0 || static_cast<zip_uint64_t>(n) != st.size)
-        fail(ReportError::CantCopyDocxTemplate, "failed to read back the archive written in memory");
+        fail(ReportError::CantCopyDocxTemplate, closeFailed(nullptr));
     return bytes;
 }
 
@@ -326,37 +356,10 @@ std::string serialize_document_part(const pugi::xml_document &doc)
 
 std::size_t find_invalid_xml_text(std::string_view text)
 {
-    const auto *s = reinterpret_cast<const unsigned char *>(text.data());
-    const std::size_t n = text.size();
-    std::size_t i = 0;
-    while (i < n) {
-        const unsigned char c = s[i];
-        if (c < 0x80) {
-            if (c < 0x20 && c != '\t' && c != '\n' && c != '\r')
-                return i;
-            ++i;
-            continue;
-        }
-        std::size_t len = 0;
+    for (std::size_t i = 0; i < text.size();) {
         char32_t cp = 0;
-        char32_t min = 0;
-        if ((c & 0xE0) == 0xC0) {
-            len = 2, cp = c & 0x1F, min = 0x80;
-        } else if ((c & 0xF0) == 0xE0) {
-            len = 3, cp = c & 0x0F, min = 0x800;
-        } else if ((c & 0xF8) == 0xF0) {
-            len = 4, cp = c & 0x07, min = 0x10000;
-        } else {
-            return i;
-        }
-        if (n - i < len)
-            return i;
-        for (std::size_t k = 1; k < len; ++k) {
-            if ((s[i + k] & 0xC0) != 0x80)
-                return i;
-            cp = (cp << 6) | (s[i + k] & 0x3F);
-        }
-        if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF) || cp == 0xFFFE || cp == 0xFFFF)
+        const std::size_t len = decode_utf8(text, i, cp);
+        if (len == 0 || (cp < 0x20 && cp != '\t' && cp != '\n' && cp != '\r') || cp == 0xFFFE || cp == 0xFFFF)
             return i;
         i += len;
     }
@@ -368,8 +371,8 @@ void validate_xml_text(std::string_view text, std::string_view what)
     const std::size_t bad = find_invalid_xml_text(text);
     if (bad != std::string_view::npos)
         fail(ReportError::InvalidField,
-             fmt::format("{} holds a control character or invalid UTF-8 at byte {}, which a document cannot store",
-                         what, bad));
+             "{} holds a control character or invalid UTF-8 at byte {}, which a document cannot store",
+             what, bad);
 }
 
 namespace {
@@ -487,13 +490,7 @@ std::string resolve_relationship_target(std::string_view sourcePart, std::string
         joined += target;
     }
     std::vector<std::string_view> segments;
-    const std::string_view all = joined;
-    std::size_t begin = 0;
-    while (begin <= all.size()) {
-        std::size_t end = all.find('/', begin);
-        if (end == std::string_view::npos)
-            end = all.size();
-        const std::string_view segment = all.substr(begin, end - begin);
+    for (const std::string_view segment : split(joined, '/')) {
         if (segment == "..") {
             if (segments.empty())
                 return {};
@@ -501,7 +498,6 @@ std::string resolve_relationship_target(std::string_view sourcePart, std::string
         } else if (!segment.empty() && segment != ".") {
             segments.push_back(segment);
         }
-        begin = end + 1;
     }
     std::string out;
     for (const std::string_view segment : segments) {
@@ -513,22 +509,22 @@ std::string resolve_relationship_target(std::string_view sourcePart, std::string
 }
 
 std::string add_relationship(PartMap &parts, const std::string &relsPartName, std::string_view type,
-                             std::string_view target)
+                             std::string_view target, std::string_view id)
 {
     auto it = parts.try_emplace(relsPartName, empty_relationships_part()).first;
     pugi::xml_document doc;
     if (!parse_part(doc, it->second))
-        fail(ReportError::CantCopyDocxTemplate, fmt::format("{} is not valid XML", relsPartName));
+        fail(ReportError::CantCopyDocxTemplate, "{} is not valid XML", relsPartName);
     pugi::xml_node root = doc.child("Relationships");
     if (!root)
-        fail(ReportError::CantCopyDocxTemplate, fmt::format("{} has no <Relationships> root", relsPartName));
-    const std::string id = fmt::format("rId{}", max_rid_number(doc) + 1);
+        fail(ReportError::CantCopyDocxTemplate, "{} has no <Relationships> root", relsPartName);
+    const std::string newId = id.empty() ? fmt::format("rId{}", std::int64_t(max_rid_number(doc)) + 1) : std::string(id);
     pugi::xml_node r = root.append_child("Relationship");
-    r.append_attribute("Id").set_value(id.c_str());
+    r.append_attribute("Id").set_value(newId.c_str());
     r.append_attribute("Type").set_value(std::string(type).c_str());
     r.append_attribute("Target").set_value(std::string(target).c_str());
     it->second = serialize_part(doc);
-    return id;
+    return newId;
 }
 
 bool needs_theme_part(const PartMap &parts)
@@ -586,7 +582,7 @@ std::string_view builtin_theme_part()
     return theme;
 }
 
-void inject_theme_part(PartMap &parts)
+std::string inject_theme_part(PartMap &parts)
 {
     std::string name;
     for (int n = 1;; ++n) {
@@ -596,15 +592,13 @@ void inject_theme_part(PartMap &parts)
     }
     parts.emplace(name, std::string(builtin_theme_part()));
 
+    // A relationships or content-types part that does not parse is left as
+    // it is: the theme only helps the converter draw the charts.
     const std::string relsName(documentRelsPartName);
-    if (auto rels = parts.find(relsName); rels != parts.end()) {
-        pugi::xml_document doc;
-        if (parse_part(doc, rels->second)) {
-            pugi::xml_node r = doc.child("Relationships").append_child("Relationship");
-            r.append_attribute("Id").set_value("rIdFolioKnitTheme");
-            r.append_attribute("Type").set_value(std::string(themeRelationshipType).c_str());
-            r.append_attribute("Target").set_value(name.substr(5).c_str());
-            rels->second = serialize_part(doc);
+    if (parts.count(relsName)) {
+        try {
+            add_relationship(parts, relsName, themeRelationshipType, name.substr(5), "rIdFolioKnitTheme");
+        } catch (const ReportException &) {
         }
     }
     if (auto types = parts.find(std::string(contentTypesPartName)); types != parts.end()) {
@@ -616,6 +610,7 @@ void inject_theme_part(PartMap &parts)
             types->second = serialize_part(doc);
         }
     }
+    return name;
 }
 
 std::filesystem::path make_work_folder()
@@ -623,7 +618,7 @@ std::filesystem::path make_work_folder()
     std::string pattern = (std::filesystem::temp_directory_path() / "folioknit-XXXXXX").string();
     if (!mkdtemp(pattern.data()))
         fail(ReportError::SaveFailed,
-             fmt::format("cannot create a work folder {}: {}", pattern, std::strerror(errno)));
+             "cannot create a work folder {}: {}", pattern, std::strerror(errno));
     return std::filesystem::path(pattern);
 }
 

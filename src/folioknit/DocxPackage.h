@@ -67,12 +67,20 @@ FOLIOKNIT_AUTOTEST_EXPORT bool read_package_bytes(const std::string &bytes, Part
 
 // Writes the map as a zip archive at the path. The archive is written to a
 // temporary file beside the target and renamed over it on success, so a
-// failure leaves the previous file intact. Throws SaveFailed.
+// failure leaves the previous file intact. Throws SaveFailed "cannot save
+// {path}: ..." with what stands in the way (save_target_problem) and
+// libzip's text.
 FOLIOKNIT_AUTOTEST_EXPORT void write_package(const PartMap &parts, const std::filesystem::path &path);
 
-// The same archive as bytes in memory (no temporary file). Throws
-// CantCopyDocxTemplate.
-FOLIOKNIT_AUTOTEST_EXPORT std::string write_package_bytes(const PartMap &parts);
+// The same archive as bytes in memory (no temporary file): the package, or
+// with `archiveName` ("embedded workbook") an archive inside it, which the
+// messages then name. Throws CantCopyDocxTemplate.
+FOLIOKNIT_AUTOTEST_EXPORT std::string write_package_bytes(const PartMap &parts, std::string_view archiveName = {});
+
+// What keeps a file from being saved at the path, in plain words (a folder
+// that does not exist or is read-only, a folder where the file should be);
+// empty when nothing can be seen in the way.
+FOLIOKNIT_AUTOTEST_EXPORT std::string save_target_problem(const std::filesystem::path &path);
 
 // True for a name that is safe to carry as a part name: relative, forward
 // slashes only, no empty, "." or ".." segments.
@@ -133,18 +141,22 @@ FOLIOKNIT_AUTOTEST_EXPORT std::string relationship_target(const std::string &rel
 FOLIOKNIT_AUTOTEST_EXPORT std::string resolve_relationship_target(std::string_view sourcePart,
                                                                   std::string_view target);
 
-// Appends a Relationship (Id "rId{max+1}", Type, Target) to the relationships
-// part, creating the part when missing, and returns the new id. Throws
-// CantCopyDocxTemplate when the part does not parse.
+// Appends a Relationship (Id, Type, Target) to the relationships part,
+// creating the part when missing, and returns the id: the one given, or
+// "rId{max+1}" when none is. Throws CantCopyDocxTemplate when the part does
+// not parse or has no <Relationships> root.
 FOLIOKNIT_AUTOTEST_EXPORT std::string add_relationship(PartMap &parts, const std::string &relsPartName,
-                                                       std::string_view type, std::string_view target);
+                                                       std::string_view type, std::string_view target,
+                                                       std::string_view id = {});
 
 // --- theme ------------------------------------------------------------------------
 
 // A package with charts but without a theme relationship needs a theme for the
 // converters to draw the charts in the template's colours.
 FOLIOKNIT_AUTOTEST_EXPORT bool needs_theme_part(const PartMap &parts);
-FOLIOKNIT_AUTOTEST_EXPORT void inject_theme_part(PartMap &parts);
+// Adds the built-in theme as the first free word/theme/theme{n}.xml with its
+// relationship and content type, and returns the part name.
+FOLIOKNIT_AUTOTEST_EXPORT std::string inject_theme_part(PartMap &parts);
 FOLIOKNIT_AUTOTEST_EXPORT std::string_view builtin_theme_part();
 
 // --- work files ---------------------------------------------------------------------

@@ -1,5 +1,7 @@
 #include "HtmlInliner.h"
 
+#include "TextUtil.h"
+
 #include "ProcessRunner.h"
 
 #include <fmt/format.h>
@@ -96,11 +98,7 @@ std::string image_mime_type(const fs::path &path, std::string_view bytes)
         return "image/gif";
     if (bytes.size() >= 12 && starts_with(bytes, "RIFF") && bytes.substr(8, 4) == "WEBP")
         return "image/webp";
-    std::string extension = path.extension().string();
-    for (char &c : extension) {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
+    const std::string extension = ascii_lowered(path.extension().string());
     if (extension == ".svg")
         return "image/svg+xml";
     if (extension == ".png")
@@ -150,11 +148,7 @@ void inline_html_images(const fs::path &htmlFile, const fs::path &baseFolder)
     const std::string page = read_text_file(htmlFile);
     if (page.empty())
         return;
-    std::string lower = page;
-    for (char &c : lower) {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
+    const std::string lower = ascii_lowered(page);
     const fs::path pageFolder = htmlFile.parent_path();
     const std::size_t n = page.size();
 

@@ -1,7 +1,7 @@
 #include "IReportMerger.h"
 
-#include <fstream>
-#include <system_error>
+#include "TextUtil.h"
+
 
 namespace folioknit {
 
@@ -12,19 +12,8 @@ IReportMerger::~IReportMerger() = default;
 
 std::string read_file(const std::filesystem::path &path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return {};
-    // Pictures of tens of megabytes pass through here: read in blocks into a
-    // buffer sized from the file, not character by character.
     std::string bytes;
-    std::error_code ec;
-    const std::uintmax_t size = std::filesystem::file_size(path, ec);
-    if (!ec && size < (std::uintmax_t(1) << 31))
-        bytes.reserve(std::size_t(size));
-    char block[1 << 16];
-    while (in.read(block, sizeof block) || in.gcount() > 0)
-        bytes.append(block, std::size_t(in.gcount()));
+    docx::read_whole_file(path, bytes);
     return bytes;
 }
 

@@ -1,6 +1,7 @@
 #include "ImageCodec.h"
 
 #include "ReportException.h"
+#include "TextUtil.h"
 #include "TiffMemoryStream.h"
 
 #include <fmt/format.h>
@@ -14,7 +15,6 @@
 #include <climits>
 #include <cstdarg>
 #include <cstring>
-#include <fstream>
 #include <memory>
 #include <vector>
 
@@ -23,11 +23,6 @@ namespace folioknit::docx {
 namespace {
 
 constexpr unsigned char kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-
-[[noreturn]] void fail(ReportError code, std::string message)
-{
-    throw ReportException(code, std::move(message));
-}
 
 bool startsWith(std::string_view bytes, const void *prefix, std::size_t length)
 {
@@ -136,25 +131,12 @@ std::string read_image_file(const std::filesystem::path &path)
 {
     std::error_code ec;
     if (!std::filesystem::exists(path, ec))
-        fail(ReportError::CantOpenTemplate, fmt::format("image file not found: {}", path.string()));
-    std::ifstream in;
-    if (!std::filesystem::is_directory(path, ec))
-        in.open(path, std::ios::binary);
-    if (!in.is_open())
-        fail(ReportError::CantOpenTemplate, fmt::format("cannot open image file: {}", path.string()));
-    // Read in blocks into a buffer sized from the file: photographs run to
-    // tens of megabytes.
+        fail(ReportError::CantOpenTemplate, "image file not found: {}", path.string());
     std::string bytes;
-    const std::uintmax_t size = std::filesystem::file_size(path, ec);
-    if (!ec && size < (std::uintmax_t(1) << 31))
-        bytes.reserve(std::size_t(size));
-    char block[1 << 16];
-    while (in.read(block, sizeof block) || in.gcount() > 0)
-        bytes.append(block, std::size_t(in.gcount()));
-    if (in.bad())
-        fail(ReportError::CantOpenTemplate, fmt::format("cannot open image file: {}", path.string()));
+    if (std::filesystem::is_directory(path, ec) || !read_whole_file(path, bytes))
+        fail(ReportError::CantOpenTemplate, "cannot open image file: {}", path.string());
     if (bytes.empty())
-        fail(ReportError::CantOpenTemplate, fmt::format("image file is empty: {}", path.string()));
+        fail(ReportError::CantOpenTemplate, "image file is empty: {}", path.string());
     return bytes;
 }
 
@@ -180,8 +162,8 @@ void check_pixel_area(std::uint64_t width, std::uint64_t height, const char *for
     // Both factors come from 32-bit header fields, so the product fits.
     if (width != 0 && height > kMaxDecodedPixels / width)
         fail(ReportError::CantCopyDocxTemplate,
-             fmt::format("{} image too large: {}×{} pixels exceeds the limit of {} pixels", formatName, width,
-                         height, kMaxDecodedPixels));
+             "{} image too large: {}×{} pixels exceeds the limit of {} pixels", formatName, width,
+             height, kMaxDecodedPixels);
 }
 
 std::string encode_png(const std::uint8_t *pixels, std::int32_t width, std::int32_t height, int components)
@@ -206,7 +188,7 @@ DecodedImage decode_with_stb(std::string_view bytes, const char *formatName)
     };
     if (bytes.size() > static_cast<std::size_t>(INT_MAX))
         fail(ReportError::CantCopyDocxTemplate,
-             fmt::format("stb_image failed to decode {}: {}", formatName, "file too large"));
+             "stb_image failed to decode {}: {}", formatName, "file too large");
     if (std::strcmp(formatName, "JPEG") == 0)
         checkJpegHuffmanTables(bytes);
     const auto *data = reinterpret_cast<const stbi_uc *>(bytes.data());
@@ -216,7 +198,7 @@ DecodedImage decode_with_stb(std::string_view bytes, const char *formatName)
     // allocates for it.
     int width = 0, height = 0, components = 0;
     if (!stbi_info_from_memory(data, length, &width, &height, &components))
-        fail(ReportError::CantCopyDocxTemplate, fmt::format("stb_image failed to decode {}: {}", formatName, reason()));
+        fail(ReportError::CantCopyDocxTemplate, "stb_image failed to decode {}: {}", formatName, reason());
     if (width <= 0 || height <= 0)
         fail(ReportError::CantCopyDocxTemplate, "image has zero dimensions");
     check_pixel_area(std::uint64_t(width), std::uint64_t(height), formatName);
@@ -229,7 +211,7 @@ DecodedImage decode_with_stb(std::string_view bytes, const char *formatName)
     std::unique_ptr<stbi_uc, StbFree> pixels(
         stbi_load_from_memory(data, length, &width, &height, &fileComponents, channels));
     if (!pixels)
-        fail(ReportError::CantCopyDocxTemplate, fmt::format("stb_image failed to decode {}: {}", formatName, reason()));
+        fail(ReportError::CantCopyDocxTemplate, "stb_image failed to decode {}: {}", formatName, reason());
     check_pixel_area(std::uint64_t(width), std::uint64_t(height), formatName);
 
     DecodedImage image;
@@ -322,8 +304,8 @@ DecodedImage decode_tiff(std::string_view bytes)
 void translate_native_exception(std::uint32_t code)
 {
     fail(ReportError::CantCopyDocxTemplate,
-         fmt::format("native exception 0x{:08X} while decoding image data — the file is likely corrupt or malformed",
-                     code));
+         "native exception 0x{:08X} while decoding image data — the file is likely corrupt or malformed",
+         code);
 }
 
 DecodedImage load_image_as_png(const std::filesystem::path &path)
@@ -347,7 +329,7 @@ DecodedImage load_image_as_png(const std::filesystem::path &path)
     case ImageFormat::Unknown:
         break;
     }
-    fail(ReportError::CantCopyDocxTemplate, fmt::format("unrecognised image format: {}", path.string()));
+    fail(ReportError::CantCopyDocxTemplate, "unrecognised image format: {}", path.string());
 }
 
 } // namespace folioknit::docx

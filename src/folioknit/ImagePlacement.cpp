@@ -1,8 +1,10 @@
 #include "ImagePlacement.h"
 
+#include "DocxFields.h"
 #include "DocxMerger.h"
 #include "ImageCodec.h"
 #include "ReportException.h"
+#include "TextUtil.h"
 
 #include <fmt/format.h>
 
@@ -24,19 +26,6 @@ constexpr std::int64_t kMaxExtentEmu = 360000000;
 
 std::atomic<std::int32_t> drawingIdCounter{1000};
 
-[[noreturn]] void fail(ReportError code, std::string message)
-{
-    throw ReportException(code, std::move(message));
-}
-
-std::string lowerAscii(std::string_view text)
-{
-    std::string lower(text);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return char(c >= 'A' && c <= 'Z' ? c + 32 : c); });
-    return lower;
-}
-
 } // namespace
 
 double image_scale(std::int64_t width, std::int64_t height, const ImageSize &bounds)
@@ -55,9 +44,9 @@ double image_scale(std::int64_t width, std::int64_t height, const ImageSize &bou
         minScale = std::max(minScale, bounds.minHeight / h);
     if (minScale > maxScale)
         fail(ReportError::InvalidField,
-             fmt::format("ImageSize bounds have empty feasible range: min scale {:.4f} > max scale {:.4f} for a "
-                         "{}×{} image",
-                         minScale, maxScale, width, height));
+             "ImageSize bounds have empty feasible range: min scale {:.4f} > max scale {:.4f} for a "
+             "{}×{} image",
+             minScale, maxScale, width, height);
     return minScale > 1.0 ? minScale : std::min(maxScale, 1.0);
 }
 
@@ -75,8 +64,8 @@ std::string allocate_image_part_name(const PartMap &parts)
 {
     std::unordered_set<std::string> taken;
     for (const auto &entry : parts) {
-        if (entry.first.size() > 11 && lowerAscii(entry.first.substr(0, 11)) == "word/media/")
-            taken.insert(lowerAscii(entry.first));
+        if (ascii_istarts_with(entry.first, "word/media/"))
+            taken.insert(ascii_lowered(entry.first));
     }
     for (int n = 1; n <= 9999; ++n) {
         std::string name = fmt::format("word/media/image{}.{}", n, "png");
@@ -86,33 +75,32 @@ std::string allocate_image_part_name(const PartMap &parts)
     fail(ReportError::SaveFailed, "unable to allocate a free image part name");
 }
 
-std::string add_image_relationship(PartMap &parts, const std::string &target)
-{
-    ensure_document_rels(parts);
-    std::string &bytes = parts[std::string(documentRelsPartName)];
-    pugi::xml_document doc;
-    if (!parse_part(doc, bytes))
-        fail(ReportError::CantCopyDocxTemplate, "document.xml.rels is not valid XML");
-    pugi::xml_node root = doc.child("Relationships");
-    if (!root) {
-        root = doc.append_child("Relationships");
-        root.append_attribute("xmlns").set_value(std::string(relationshipsNamespace).c_str());
-    }
-    const std::string id = fmt::format("rId{}", std::int64_t(max_rid_number(doc)) + 1);
-    pugi::xml_node relationship = root.append_child("Relationship");
-    relationship.append_attribute("Id").set_value(id.c_str());
-    relationship.append_attribute("Type").set_value(std::string(kImageRelationshipType).c_str());
-    relationship.append_attribute("Target").set_value(target.c_str());
-    bytes = serialize_part(doc);
-    return id;
-}
-
 std::int32_t next_drawing_id()
 {
     return drawingIdCounter.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
-std::string build_drawing_xml(std::int32_t drawingId, const std::string &relationshipId, std::int64_t cx,
+std::int64_t highest_drawing_id(const pugi::xml_document &document, const PartMap &parts)
+{
+    std::int64_t highest = 0;
+    const auto visit = [&](pugi::xml_node node) {
+        if (node.type() == pugi::node_element && std::strcmp(node.name(), "wp:docPr") == 0)
+            highest = std::max<std::int64_t>(highest, node.attribute("id").as_llong());
+    };
+    for_each_descendant(document, visit);
+    for (const auto &[name, bytes] : parts) {
+        const bool headerOrFooter = name.rfind("word/header", 0) == 0 || name.rfind("word/footer", 0) == 0;
+        if (!headerOrFooter || name.size() < 4 || name.compare(name.size() - 4, 4, ".xml") != 0
+            || bytes.find("docPr") == std::string::npos)
+            continue;
+        pugi::xml_document part;
+        if (parse_part(part, bytes))
+            for_each_descendant(part, visit);
+    }
+    return highest;
+}
+
+std::string build_drawing_xml(std::int64_t drawingId, const std::string &relationshipId, std::int64_t cx,
                               std::int64_t cy)
 {
     // Only numbers and generated ids go into this text, never caller input.
@@ -143,16 +131,16 @@ void set_image(DocxMerger &merger, const std::string &bookmark, const std::files
     merger.require_loaded("setImage");
     const std::vector<pugi::xml_node> starts = merger.find_bookmark_starts(bookmark);
     if (starts.empty())
-        fail(ReportError::InvalidBookmark, fmt::format("bookmark not found: {}", bookmark));
+        fail(ReportError::InvalidBookmark, "bookmark not found: {}", bookmark);
     const pugi::xml_node start = starts.front();
     pugi::xml_node paragraph = start.parent();
     while (paragraph && std::strcmp(paragraph.name(), "w:p") != 0)
         paragraph = paragraph.parent();
     if (!paragraph)
         fail(ReportError::InvalidBookmark,
-             fmt::format("bookmark '{}' is not inside a <w:p> paragraph — setImage requires a paragraph-scoped "
-                         "bookmark",
-                         bookmark));
+             "bookmark '{}' is not inside a <w:p> paragraph — setImage requires a paragraph-scoped "
+             "bookmark",
+             bookmark);
 
     DecodedImage image = load_image_as_png(imageFile);
     if (image.width <= 0 || image.height <= 0)
@@ -161,17 +149,22 @@ void set_image(DocxMerger &merger, const std::string &bookmark, const std::files
 
     const std::string partName = allocate_image_part_name(merger.parts);
     merger.parts[partName] = std::move(image.png);
-    const std::string relationshipId = add_image_relationship(merger.parts, partName.substr(5));
+    const std::string relationshipId =
+        add_relationship(merger.parts, std::string(documentRelsPartName), kImageRelationshipType, partName.substr(5));
     ensure_default_content_type(merger.parts, "png", "image/png");
 
     const std::int64_t cx = image_extent_emu(image.width, scale);
     const std::int64_t cy = image_extent_emu(image.height, scale);
-    const std::int32_t drawingId = next_drawing_id();
+    // The counter of the process, but above every id that the package holds.
+    const std::int64_t drawingId = std::max<std::int64_t>(next_drawing_id(), merger.drawingIdFloor + 1);
+    if (drawingId > std::int64_t(std::numeric_limits<std::uint32_t>::max()))
+        fail(ReportError::SaveFailed, "no free drawing id left: the document already uses id {}", merger.drawingIdFloor);
+    merger.drawingIdFloor = drawingId;
 
     pugi::xml_document drawing;
     const pugi::xml_parse_result parsed = drawing.load_string(build_drawing_xml(drawingId, relationshipId, cx, cy).c_str());
     if (!parsed)
-        fail(ReportError::SaveFailed, fmt::format("internal: failed to parse drawing XML: {}", parsed.description()));
+        fail(ReportError::SaveFailed, "internal: failed to parse drawing XML: {}", parsed.description());
 
     for (pugi::xml_node run = paragraph.child("w:r"); run;) {
         pugi::xml_node next = run.next_sibling("w:r");

@@ -7,6 +7,8 @@
 #include "DocxPackage.h"
 #include "IReportMerger.h"
 
+#include <pugixml.hpp>
+
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -28,14 +30,15 @@ FOLIOKNIT_AUTOTEST_EXPORT std::int64_t image_extent_emu(std::int64_t pixels, dou
 // compared case-insensitively, as packages require.
 FOLIOKNIT_AUTOTEST_EXPORT std::string allocate_image_part_name(const PartMap &parts);
 
-// Adds an image relationship to word/_rels/document.xml.rels and returns its id.
-FOLIOKNIT_AUTOTEST_EXPORT std::string add_image_relationship(PartMap &parts, const std::string &target);
-
 // The next drawing id of the process: 1001, 1002, ... shared by all mergers
 // and safe to call from several threads.
 FOLIOKNIT_AUTOTEST_EXPORT std::int32_t next_drawing_id();
 
-FOLIOKNIT_AUTOTEST_EXPORT std::string build_drawing_xml(std::int32_t drawingId, const std::string &relationshipId,
+// The highest wp:docPr id in the document and in the header and footer
+// parts; 0 when there is none.
+FOLIOKNIT_AUTOTEST_EXPORT std::int64_t highest_drawing_id(const pugi::xml_document &document, const PartMap &parts);
+
+FOLIOKNIT_AUTOTEST_EXPORT std::string build_drawing_xml(std::int64_t drawingId, const std::string &relationshipId,
                                                         std::int64_t cx, std::int64_t cy);
 
 // The operation of the merger, load check included.

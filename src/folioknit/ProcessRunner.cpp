@@ -80,6 +80,15 @@ bool wait_for_exit(pid_t pid, std::chrono::steady_clock::time_point deadline)
 ProcessOutcome run_process(const std::vector<std::string> &args, const std::filesystem::path &stderrFile,
                            std::int64_t timeoutSeconds, const std::vector<std::string> &environment)
 {
+    const std::int64_t seconds = std::clamp<std::int64_t>(timeoutSeconds, 0, std::int64_t(1) << 31);
+    return run_process_until(args, stderrFile, std::chrono::steady_clock::now() + std::chrono::seconds(seconds),
+                             environment);
+}
+
+ProcessOutcome run_process_until(const std::vector<std::string> &args, const std::filesystem::path &stderrFile,
+                                 std::chrono::steady_clock::time_point deadline,
+                                 const std::vector<std::string> &environment)
+{
     ProcessOutcome outcome;
     if (args.empty() || args.front().empty())
         return outcome;
@@ -150,8 +159,6 @@ ProcessOutcome run_process(const std::vector<std::string> &args, const std::file
         return outcome;
     outcome.started = true;
 
-    const std::int64_t seconds = std::clamp<std::int64_t>(timeoutSeconds, 0, std::int64_t(1) << 31);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     const bool ended = wait_for_exit(pid, deadline);
     outcome.timedOut = !ended;
 
@@ -188,7 +195,20 @@ std::string read_text_file(const std::filesystem::path &path)
 
 std::string read_error_file(const std::filesystem::path &path)
 {
-    std::string text = read_text_file(path);
+    // Without Java, soffice warns on every run; the warning would make every
+    // exit look talkative (and so never worth a second run) and bury the
+    // real message.
+    const std::string raw = read_text_file(path);
+    std::string text;
+    std::size_t begin = 0;
+    while (begin < raw.size()) {
+        std::size_t end = raw.find('\n', begin);
+        end = end == std::string::npos ? raw.size() : end + 1;
+        const std::string_view line(raw.data() + begin, end - begin);
+        if (line.rfind("Warning: failed to launch javaldx", 0) != 0)
+            text.append(line);
+        begin = end;
+    }
     const std::size_t last = text.find_last_not_of(" \t\r\n\v\f");
     text.erase(last == std::string::npos ? 0 : last + 1);
     if (text.size() > 500) {

@@ -7,6 +7,7 @@
 
 #include "folioknit_global.h"
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -31,6 +32,13 @@ FOLIOKNIT_AUTOTEST_EXPORT ProcessOutcome run_process(const std::vector<std::stri
                                                      std::int64_t timeoutSeconds,
                                                      const std::vector<std::string> &environment = {});
 
+// The same, stopping the child at a point in time rather than after a span:
+// several runs that share one time allowance end when it ends.
+FOLIOKNIT_AUTOTEST_EXPORT ProcessOutcome run_process_until(const std::vector<std::string> &args,
+                                                           const std::filesystem::path &stderrFile,
+                                                           std::chrono::steady_clock::time_point deadline,
+                                                           const std::vector<std::string> &environment = {});
+
 // A decimal integer from the environment, parsed like std::stoi (leading
 // blanks, a sign, trailing text ignored); unset, no digits or out of range
 // give the fallback; a value below 2 becomes 1.
@@ -39,7 +47,10 @@ FOLIOKNIT_AUTOTEST_EXPORT std::int32_t env_int(const char *name, std::int32_t fa
 // The whole file as bytes; empty when it cannot be opened.
 FOLIOKNIT_AUTOTEST_EXPORT std::string read_text_file(const std::filesystem::path &path);
 
-// The file with trailing white space removed, cut to 500 bytes plus "...".
+// A converter's standard error as its failure message shows it: the lines
+// that every soffice run on a machine without Java prints ("Warning: failed
+// to launch javaldx") removed, trailing white space removed, cut to 500
+// bytes plus "...". The text is raw; messages escape it.
 FOLIOKNIT_AUTOTEST_EXPORT std::string read_error_file(const std::filesystem::path &path);
 
 } // namespace folioknit::docx

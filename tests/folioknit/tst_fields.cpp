@@ -62,6 +62,8 @@ private slots:
     void replaceInRuns_data();
     void replaceInRuns();
     void bookmarkRanges();
+    void emptyBookmarks_data();
+    void emptyBookmarks();
     void fillsAreIndependentOfOrder();
     void hostileValues_data();
     void hostileValues();
@@ -152,6 +154,39 @@ void TestFields::bookmarkRanges()
     FK_EXPECT_ERROR(t.merger.setClipboardValue("B", "Zed", "X"), ReportError::InvalidField,
                     "field 'Zed' not found in bookmark 'B'");
     FK_VERIFY_PACKAGE(t.save());
+}
+
+// A bookmark inserted without a selection, or made from an HTML anchor, marks
+// a point: the field next to it is not in its range, and the message says why.
+void TestFields::emptyBookmarks_data()
+{
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<bool>("saysEmpty");
+    const auto point = [](int id) {
+        return QString("<w:bookmarkStart w:id=\"%1\" w:name=\"B\"/><w:bookmarkEnd w:id=\"%1\"/>").arg(id);
+    };
+    QTest::newRow("point before the field")
+        << QString::fromStdString(paragraph(point(1).toStdString() + run("{F}"))) << true;
+    QTest::newRow("point in a paragraph of its own")
+        << QString::fromStdString(paragraph(point(1).toStdString()) + paragraph(run("{F}"))) << true;
+    QTest::newRow("two points")
+        << QString::fromStdString(paragraph(point(1).toStdString()) + paragraph(point(2).toStdString() + run("{F}")))
+        << true;
+    QTest::newRow("text without the field")
+        << QString::fromStdString(paragraph(bookmark(1, "B", run("other text")) + run("{F}"))) << false;
+    QTest::newRow("a point and a range with text")
+        << QString::fromStdString(paragraph(point(1).toStdString()) + paragraph(bookmark(2, "B", run("other"))))
+        << false;
+}
+
+void TestFields::emptyBookmarks()
+{
+    QFETCH(QString, body);
+    QFETCH(bool, saysEmpty);
+    Loaded t(DocxFixture::withBody(body.toStdString()));
+    const std::string plain = "field '{F}' not found in bookmark 'B'";
+    FK_EXPECT_ERROR(t.merger.setClipboardValue("B", "{F}", "x"), ReportError::InvalidField,
+                    saysEmpty ? plain + ": the bookmark is empty; it must enclose the text it fills" : plain);
 }
 
 void TestFields::fillsAreIndependentOfOrder()

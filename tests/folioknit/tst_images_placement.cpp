@@ -11,6 +11,8 @@
 
 #include <QtTest>
 
+#include <fmt/format.h>
+
 using namespace folioknit;
 using namespace folioknit::docx;
 using namespace mediafixtures;
@@ -54,6 +56,8 @@ private slots:
     void errors_data();
     void errors();
     void survivesSaveAndReload();
+    void reusedReportKeepsDrawingIdsUnique_data();
+    void reusedReportKeepsDrawingIdsUnique();
     void mergerInterfaceRunsSetImage();
 
 private:
@@ -203,6 +207,69 @@ void TestImagePlacement::errors()
         QVERIFY(serialize_document_part(merger->document) == before);
         QVERIFY(!merger->parts.count("word/media/image1.png"));
     }
+}
+
+// A report that the merger filled before carries drawing ids of the counter
+// of an earlier process; used again as a template, the new pictures must not
+// repeat them. Ids are given relative to the counter's next value; "none"
+// leaves the place without a drawing, "low" is an id far below the counter.
+void TestImagePlacement::reusedReportKeepsDrawingIdsUnique_data()
+{
+    QTest::addColumn<QString>("bodyId");
+    QTest::addColumn<QString>("headerId");
+    QTest::addColumn<int>("expected"); // relative to the counter's next value
+    QTest::newRow("body holds the counter's next id") << "0" << "none" << 1;
+    QTest::newRow("body holds a higher id") << "500" << "none" << 501;
+    QTest::newRow("header holds the highest id") << "0" << "3" << 4;
+    QTest::newRow("ids below the counter") << "low" << "low" << 0;
+}
+
+void TestImagePlacement::reusedReportKeepsDrawingIdsUnique()
+{
+    QFETCH(QString, bodyId);
+    QFETCH(QString, headerId);
+    QFETCH(int, expected);
+    const std::int64_t next = std::int64_t(next_drawing_id()) + 1;
+    const auto idOf = [&](const QString &spec, std::int64_t low) { return spec == "low" ? low : next + spec.toLongLong(); };
+    const auto drawing = [](std::int64_t id) {
+        return fmt::format(R"(<w:r><w:drawing><wp:inline><wp:extent cx="9525" cy="9525"/>)"
+                           R"(<wp:docPr id="{}" name="Picture {}"/></wp:inline></w:drawing></w:r>)",
+                           id, id);
+    };
+
+    PartMap parts = reportPackage();
+    if (bodyId != "none") {
+        std::string &document = parts["word/document.xml"];
+        document.insert(document.find("<w:sectPr"), "<w:p>" + drawing(idOf(bodyId, 7)) + "</w:p>");
+    }
+    if (headerId != "none") {
+        parts["word/header1.xml"] = std::string(R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?><w:hdr )")
+            + kWordNamespaces + "><w:p>" + drawing(idOf(headerId, 8)) + "</w:p></w:hdr>";
+        std::string &types = parts["[Content_Types].xml"];
+        types.insert(types.find("</Types>"),
+                     R"(<Override PartName="/word/header1.xml" ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.header+xml"/>)");
+        std::string &rels = parts["word/_rels/document.xml.rels"];
+        rels.insert(rels.find("</Relationships>"),
+                    R"(<Relationship Id="rId20" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/header" Target="header1.xml"/>)");
+    }
+
+    auto merger = loadPackage(m_dir, parts, "reused.docx");
+    set_image(*merger, "Picture", m_png.toStdString(), ImageSize{});
+    const auto placed = [&] {
+        return elements(merger->document.select_node("//w:p[w:bookmarkStart/@w:name='Picture']").node(), "wp:docPr");
+    };
+    QCOMPARE(int(placed().size()), 1);
+    const std::int64_t first = placed()[0].attribute("id").as_llong();
+    QCOMPARE(first, next + expected);
+    QCOMPARE(elements(merger->document, "pic:cNvPr")[0].attribute("id").as_llong(), first);
+
+    // A second picture in the same package goes above the first, even where
+    // the counter lags behind the ids of the package.
+    set_image(*merger, "Picture", m_jpeg.toStdString(), ImageSize{});
+    QVERIFY(placed()[0].attribute("id").as_llong() > first);
+    const QString out = m_dir.filePath("reused-out.docx");
+    merger->save(out.toStdString());
+    FK_VERIFY_PACKAGE(out.toStdString());
 }
 
 void TestImagePlacement::survivesSaveAndReload()

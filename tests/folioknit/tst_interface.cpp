@@ -5,6 +5,7 @@
 #include "TestSupport.h"
 
 #include <IReportMerger.h>
+#include <TextUtil.h>
 
 #include <QTemporaryDir>
 #include <QtTest/QTest>
@@ -26,6 +27,8 @@ private slots:
     void notLoaded();
     void failedLoadForgetsPreviousTemplate();
     void fileHelpers();
+    void messagesEscapeOutsideText_data();
+    void messagesEscapeOutsideText();
 };
 
 void TestInterface::errorNames_data()
@@ -171,6 +174,41 @@ void TestInterface::fileHelpers()
     QVERIFY(file_exists(file));
     QVERIFY(!file_exists(dir.path().toStdString()));
     QVERIFY(!file_exists(dir.filePath("missing").toStdString()));
+}
+
+// Names, values and paths from the caller reach the message as one line of
+// valid UTF-8: control characters and broken UTF-8 are shown as escapes.
+void TestInterface::messagesEscapeOutsideText_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QByteArray>("shown");
+    QTest::newRow("plain") << QByteArray("Name 1") << QByteArray("Name 1");
+    QTest::newRow("UTF-8 letters and symbols") << QByteArray("Größe × 2 — µm") << QByteArray("Größe × 2 — µm");
+    QTest::newRow("line breaks and tab") << QByteArray("a\nb\r\tc") << QByteArray("a\\nb\\r\\tc");
+    QTest::newRow("control bytes") << QByteArray("x\x01\x1B[0m\x7F") << QByteArray("x\\x01\\x1B[0m\\x7F");
+    QTest::newRow("NUL") << QByteArray("a\0b", 3) << QByteArray("a\\x00b");
+    QTest::newRow("C1 control") << QByteArray("\xC2\x85") << QByteArray("\\u0085");
+    QTest::newRow("broken UTF-8") << QByteArray("\xC3(\xFF") << QByteArray("\\xC3(\\xFF");
+    QTest::newRow("surrogate") << QByteArray("\xED\xA0\x80") << QByteArray("\\xED\\xA0\\x80");
+}
+
+void TestInterface::messagesEscapeOutsideText()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QByteArray, shown);
+    const std::string raw(text.constData(), std::size_t(text.size()));
+    const std::string expected(shown.constData(), std::size_t(shown.size()));
+    QCOMPARE(folioknit::docx::message_text(raw), expected);
+
+    // Through the operations: a bookmark name and a template path.
+    QTemporaryDir dir;
+    const std::string path = fktest::DocxFixture::withBody(fktest::paragraph(fktest::run("x")))
+                                 .writeTo(dir.path().toStdString(), "t.docx");
+    auto merger = make_docx_merger();
+    merger->load(path);
+    FK_EXPECT_ERROR(merger->clearBookmark(raw), ReportError::InvalidBookmark, "bookmark not found: " + expected);
+    FK_EXPECT_ERROR(merger->load(dir.path().toStdString() + "/" + raw), ReportError::CantOpenTemplate,
+                    "template not found: " + dir.path().toStdString() + "/" + expected);
 }
 
 QTEST_GUILESS_MAIN(TestInterface)

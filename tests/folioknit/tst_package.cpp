@@ -14,6 +14,7 @@
 #include <QtTest/QTest>
 
 #include <zip.h>
+#include <zlib.h>
 
 #include <filesystem>
 
@@ -36,6 +37,22 @@ std::vector<fktest::RawEntry> rawEntries(const fktest::Parts &parts)
     return entries;
 }
 
+// Raw deflate data (no zlib header), as a zip entry holds it.
+std::string rawDeflate(const std::string &data)
+{
+    z_stream z{};
+    deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
+    std::string out(deflateBound(&z, uLong(data.size())), '\0');
+    z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.data()));
+    z.avail_in = uInt(data.size());
+    z.next_out = reinterpret_cast<Bytef *>(out.data());
+    z.avail_out = uInt(out.size());
+    deflate(&z, Z_FINISH);
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    return out;
+}
+
 } // namespace
 
 class TestPackage : public QObject
@@ -49,6 +66,7 @@ private slots:
     void totalSizeIsBounded();
     void inMemoryArchives();
     void writeNeverDestroysThePreviousFile();
+    void writeFailuresSayWhy();
     void picturesAreStoredAsTheyAre();
     void contentTypes();
     void relationships_data();
@@ -128,6 +146,28 @@ void TestPackage::loadErrors_data()
     }
     QTest::newRow("crc mismatch") << bytes(fktest::craftZip(entries)) << copy
                                   << "zip entry word/document.xml is corrupt: CRC error";
+
+    // A damaged entry is reported as corrupt, not as a short read: deflate
+    // data that does not inflate, and deflate data whose CRC is wrong.
+    entries = rawEntries(good);
+    for (auto &e : entries) {
+        if (e.name == "word/document.xml") {
+            const auto size = static_cast<std::uint32_t>(e.data.size());
+            e = fktest::RawEntry(e.name, std::string(40, '\xFF'), 8, std::nullopt, 40, size);
+        }
+    }
+    QTest::newRow("inflate error") << bytes(fktest::craftZip(entries)) << copy
+                                   << "zip entry word/document.xml is corrupt: …";
+    entries = rawEntries(good);
+    for (auto &e : entries) {
+        if (e.name == "word/document.xml") {
+            const auto size = static_cast<std::uint32_t>(e.data.size());
+            const std::string packed = rawDeflate(e.data);
+            e = fktest::RawEntry(e.name, packed, 8, 0x12345678u, static_cast<std::uint32_t>(packed.size()), size);
+        }
+    }
+    QTest::newRow("crc mismatch, deflated") << bytes(fktest::craftZip(entries)) << copy
+                                            << "zip entry word/document.xml is corrupt: CRC error";
 
     entries = rawEntries(good);
     for (auto &e : entries) {
@@ -226,13 +266,15 @@ void TestPackage::writeNeverDestroysThePreviousFile()
         QVERIFY(QDir().mkdir(target));
         if (withContent)
             fktest::writeFile((target + "/inside").toStdString(), "x");
-        FK_EXPECT_ERROR_CONTAINS(merger->save(target.toStdString()), ReportError::SaveFailed, "failed");
+        FK_EXPECT_ERROR(merger->save(target.toStdString()), ReportError::SaveFailed,
+                        "cannot save " + target.toStdString() + ": a folder of that name is in the way");
         QVERIFY(QFileInfo(target).isDir());
         QCOMPARE(QFileInfo::exists(target + "/inside"), withContent);
     }
     // A missing folder fails and leaves nothing behind.
-    FK_EXPECT_ERROR_CONTAINS(merger->save(dir.filePath("no/such/out.docx").toStdString()), ReportError::SaveFailed,
-                             "failed");
+    FK_EXPECT_ERROR(merger->save(dir.filePath("no/such/out.docx").toStdString()), ReportError::SaveFailed,
+                    "cannot save " + dir.filePath("no/such/out.docx").toStdString() + ": the folder "
+                        + dir.filePath("no/such").toStdString() + " does not exist");
     QVERIFY(!QFileInfo::exists(dir.filePath("no")));
 
     // An existing report is replaced as a whole.
@@ -242,6 +284,36 @@ void TestPackage::writeNeverDestroysThePreviousFile()
     merger->save(target);
     QVERIFY(fktest::readZip(target).at("word/document.xml").find("New") != std::string::npos);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2); // in.docx, report.docx
+}
+
+// The package writer names the file, says what stands in the way and keeps
+// libzip's own text for the details.
+void TestPackage::writeFailuresSayWhy()
+{
+    QTemporaryDir dir;
+    const PartMap parts = {{"[Content_Types].xml", "<Types/>"}, {"word/document.xml", "<w:document/>"}};
+    const auto expectFailure = [&](const std::string &path, const std::string &problem) {
+        const auto error = fktest::catchReport([&] { write_package(parts, path); });
+        QVERIFY2(error.has_value(), path.c_str());
+        QCOMPARE(int(error->code()), int(ReportError::SaveFailed));
+        const std::string message = error->what();
+        const std::string head = "cannot save " + path + ": " + problem + " (zip_";
+        QVERIFY2(message.rfind(head, 0) == 0, message.c_str());
+        QVERIFY2(message.find(" failed: ") != std::string::npos && message.back() == ')', message.c_str());
+    };
+    expectFailure(dir.filePath("no/out.docx").toStdString(),
+                  "the folder " + dir.filePath("no").toStdString() + " does not exist");
+    QVERIFY(QDir(dir.path()).mkpath("locked"));
+    {
+        fktest::ReadOnlyFolder readOnly(dir.filePath("locked").toStdString());
+        if (!readOnly.effective())
+            QSKIP("cannot take the right to write from this process");
+        expectFailure(dir.filePath("locked/out.docx").toStdString(),
+                      "the folder " + dir.filePath("locked").toStdString() + " is read-only");
+    }
+    QVERIFY(QDir(dir.filePath("locked")).isEmpty());
+    // User words only where they are known; otherwise libzip's text alone.
+    QCOMPARE(save_target_problem(dir.filePath("fine.docx").toStdString()), std::string());
 }
 
 void TestPackage::picturesAreStoredAsTheyAre()

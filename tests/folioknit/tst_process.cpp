@@ -7,6 +7,7 @@
 #include <ProcessRunner.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
@@ -53,6 +54,7 @@ private slots:
     void exitCodesAndStartFailures();
     void timeOutStopsTheWholeGroup();
     void errorText();
+    void timeOutEndsAtTheStatedTime();
     void libreOfficeRunPolicy_data();
     void libreOfficeRunPolicy();
     void libreOfficeArguments();
@@ -195,6 +197,48 @@ void TestProcess::errorText()
     f.close();
     QCOMPARE(read_error_file(path.toStdString()), std::string("  message"));
     QCOMPARE(read_error_file(m_dir.filePath("missing").toStdString()), std::string());
+
+    // The Java warning that soffice prints on every run is dropped, wherever
+    // it stands; the real message stays.
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write("Warning: failed to launch javaldx - java may not function correctly\n"
+            "Error: source file could not be loaded\n"
+            "Warning: failed to launch javaldx - java may not function correctly\n");
+    f.close();
+    QCOMPARE(read_error_file(path.toStdString()), std::string("Error: source file could not be loaded"));
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write("Warning: failed to launch javaldx - java may not function correctly\n");
+    f.close();
+    QCOMPARE(read_error_file(path.toStdString()), std::string());
+}
+
+void TestProcess::timeOutEndsAtTheStatedTime()
+{
+    // The first run takes most of the time and asks for another run, which
+    // would never end. The second run is stopped when the stated time is
+    // up, not a whole second later: the time-out covers every run.
+    QTemporaryDir dir;
+    const QString count = dir.filePath("count");
+    ScopedEnv fake("FOLIOKNIT_FAKE_SOFFICE", "slow1-then-sleep");
+    ScopedEnv counter("FOLIOKNIT_FAKE_COUNT", count.toLocal8Bit().constData());
+    ScopedEnv first("FOLIOKNIT_FAKE_FIRST_MS", "2500");
+    ScopedEnv limit("FOLIOKNIT_SOFFICE_TIMEOUT", "3");
+    QVERIFY(QDir().mkdir(dir.filePath("try0")));
+    QElapsedTimer clock;
+    clock.start();
+    const std::string got = convert_with_libreoffice(m_probe, "pdf", dir.filePath("output.docx").toStdString(),
+                                                     dir.filePath("try0").toStdString());
+    const qint64 elapsed = clock.elapsed();
+    if (got == "soffice exited with code 1")
+        QSKIP("the first run took too long to leave time for a second one");
+    QCOMPARE(QString::fromStdString(got),
+             QString("soffice did not finish within 3 s (FOLIOKNIT_SOFFICE_TIMEOUT) and was stopped"));
+    QCOMPARE(readBytes(count).count("run\n"), 2);
+    // Not before the stated time (a run given only the whole seconds left
+    // would stop the first run at 2 s), and not a second after it (a run
+    // begun about 2.75 s in with a whole second of its own would end near
+    // 3.75 s).
+    QVERIFY2(elapsed >= 2950 && elapsed < 3400, QByteArray::number(elapsed));
 }
 
 void TestProcess::libreOfficeRunPolicy_data()
@@ -215,6 +259,9 @@ void TestProcess::libreOfficeRunPolicy_data()
                                   << "soffice exited with code 2: " + QString(500, 'x') + "...";
     QTest::newRow("time-out") << QByteArray("sleep") << QByteArray("1") << 1
                               << "soffice did not finish within 1 s (FOLIOKNIT_SOFFICE_TIMEOUT) and was stopped";
+    // What soffice says goes into the message escaped.
+    QTest::newRow("control characters") << QByteArray("controls") << QByteArray("60") << 1
+                                        << "soffice exited with code 4: bad\\x01 \\x1B[31mred";
 }
 
 void TestProcess::libreOfficeRunPolicy()

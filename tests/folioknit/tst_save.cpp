@@ -46,6 +46,8 @@ private slots:
     void convertedFileIsPlaced();
     void converterFailures_data();
     void converterFailures();
+    void unwritableTargetFailsFirst_data();
+    void unwritableTargetFailsFirst();
     void themeOnlyForTheConverter();
 
 private:
@@ -120,12 +122,23 @@ void TestSave::discovery()
                         "\n  - LibreOffice: disabled by empty FOLIOKNIT_SOFFICE" + tail);
     }
     // A configured soffice that is missing, or not a program, is not
-    // replaced by one found elsewhere.
-    for (const QString &configured : {m_files.filePath("missing/soffice"), m_files.path(), QString::fromStdString(m_template)}) {
+    // replaced by one found elsewhere, and the message says what is wrong.
+    const QString folder = m_files.path();
+    const QString plainFile = QString::fromStdString(m_template);
+    const std::pair<QString, QString> configurations[] = {
+        {m_files.filePath("missing/soffice"), "FOLIOKNIT_SOFFICE points to a missing file"},
+        {folder, "FOLIOKNIT_SOFFICE points to a folder, not to a program: " + folder},
+        {plainFile, "FOLIOKNIT_SOFFICE points to a file that is not executable: " + plainFile},
+        {"soffice", "FOLIOKNIT_SOFFICE names a program without its folder (soffice); give the full path of "
+                    "soffice, for example /usr/bin/soffice"},
+        {"soff\tice", "FOLIOKNIT_SOFFICE names a program without its folder (soff\\tice); give the full path of "
+                      "soffice, for example /usr/bin/soffice"},
+    };
+    for (const auto &[configured, reason] : configurations) {
         ScopedEnv missing("FOLIOKNIT_SOFFICE", configured.toLocal8Bit().constData());
         FK_EXPECT_ERROR(merger->save(m_files.filePath("d.htm").toStdString()), ReportError::NoConverter,
                         "No conversion tool available to produce .htm:\n  - Microsoft Word: not installed"
-                        "\n  - LibreOffice: FOLIOKNIT_SOFFICE points to a missing file" + tail);
+                        "\n  - LibreOffice: " + reason.toStdString() + tail);
     }
     QVERIFY(!QFile::exists(QString::fromStdString(pdf)));
 
@@ -229,8 +242,6 @@ void TestSave::converterFailures_data()
     QTest::newRow("empty output") << QByteArray("empty") << "r.pdf"
                                   << "LibreOffice: reported success but produced an empty file";
     QTest::newRow("exit 3") << QByteArray("fail3") << "r.html" << "LibreOffice: soffice exited with code 3: msg";
-    QTest::newRow("missing folder") << QByteArray("ok") << "no/such/folder/r.pdf"
-                                    << "failed to place converted file at %1: No such file or directory";
 }
 
 void TestSave::converterFailures()
@@ -253,6 +264,50 @@ void TestSave::converterFailures()
     // A failed save leaves the previous report alone.
     if (!target.contains("no/such"))
         QCOMPARE(readBytes(target), QByteArray("previous report"));
+}
+
+// A target that cannot be written fails at once, in plain words, before any
+// converter runs; the previous file, if any, stays.
+void TestSave::unwritableTargetFailsFirst_data()
+{
+    QTest::addColumn<QString>("target");  // below the files folder
+    QTest::addColumn<QString>("problem"); // %1: the files folder
+    QTest::newRow("pdf, missing folder") << "no/such/r.pdf" << "the folder %1/no/such does not exist";
+    QTest::newRow("html, folder in the way") << "in-the-way.html" << "a folder of that name is in the way";
+    QTest::newRow("pdf, file for a folder") << "template.docx/r.pdf" << "%1/template.docx is not a folder";
+    QTest::newRow("docx, missing folder") << "no/such/r.docx" << "the folder %1/no/such does not exist";
+    QTest::newRow("pdf, read-only folder")
+        << "read-only/r.pdf" << "the folder %1/read-only is read-only";
+    QTest::newRow("docx, read-only folder")
+        << "read-only/r.docx" << "the folder %1/read-only is read-only";
+}
+
+void TestSave::unwritableTargetFailsFirst()
+{
+    QFETCH(QString, target);
+    QFETCH(QString, problem);
+    QTemporaryDir runs;
+    ScopedEnv fake("FOLIOKNIT_FAKE_SOFFICE", "ok");
+    ScopedEnv counter("FOLIOKNIT_FAKE_COUNT", runs.filePath("count").toLocal8Bit().constData());
+    QVERIFY(QDir(m_files.path()).mkpath("in-the-way.html"));
+    auto merger = make_docx_merger();
+    merger->load(m_template);
+
+    const QString path = m_files.filePath(target);
+    if (problem.contains("%1"))
+        problem = problem.arg(m_files.path());
+    const std::string message = "cannot save " + path.toStdString() + ": " + problem.toStdString();
+    if (target.startsWith("read-only/")) {
+        QVERIFY(QDir(m_files.path()).mkpath("read-only"));
+        fktest::ReadOnlyFolder readOnly(m_files.filePath("read-only").toStdString());
+        if (!readOnly.effective())
+            QSKIP("cannot take the right to write from this process");
+        FK_EXPECT_ERROR(merger->save(path.toStdString()), ReportError::SaveFailed, message);
+    } else {
+        FK_EXPECT_ERROR(merger->save(path.toStdString()), ReportError::SaveFailed, message);
+    }
+    QVERIFY2(!QFile::exists(runs.filePath("count")), "the converter ran");
+    QVERIFY(!QFile::exists(path) || QFileInfo(path).isDir());
 }
 
 void TestSave::themeOnlyForTheConverter()

@@ -89,6 +89,25 @@ int fakeSoffice(const std::vector<std::string> &args)
         std::fputs(std::string(600, 'x').c_str(), stderr);
         return 2;
     }
+    if (mode == "controls") {
+        std::fputs("bad\x01 \x1B[31mred\n", stderr);
+        return 4;
+    }
+    if (mode == "slow1-then-sleep") {
+        // The first run takes FOLIOKNIT_FAKE_FIRST_MS and exits 1 silently
+        // (worth another run); the next runs never end.
+        std::ifstream in(std::getenv("FOLIOKNIT_FAKE_COUNT"));
+        std::string line;
+        int runs = 0;
+        while (std::getline(in, line))
+            ++runs;
+        if (runs <= 1) {
+            const char *ms = std::getenv("FOLIOKNIT_FAKE_FIRST_MS");
+            std::this_thread::sleep_for(std::chrono::milliseconds(ms ? std::atoi(ms) : 0));
+            return 1;
+        }
+        sleepLong();
+    }
     if (mode == "sleep")
         sleepLong();
     return 9;

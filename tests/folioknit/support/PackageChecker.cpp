@@ -1,5 +1,7 @@
 #include "PackageChecker.h"
 
+#include <TextUtil.h>
+
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
@@ -11,10 +13,9 @@ namespace fktest {
 
 namespace {
 
-std::string lower(std::string s)
+std::string lower(const std::string &s)
 {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return s;
+    return folioknit::docx::ascii_lowered(s);
 }
 
 bool endsWith(const std::string &s, const std::string &suffix)
@@ -153,13 +154,18 @@ std::vector<std::string> checkPackage(const Parts &parts)
         xmlFreeDoc(doc);
     }
 
-    if (const auto doc = parts.find("word/document.xml"); doc != parts.end()) {
-        if (xmlDocPtr d = parseStrict(doc->second)) {
-            std::set<std::string> ids;
-            forEachElement(xmlDocGetRootElement(d), [&](xmlNodePtr n) {
+    // Drawing ids are unique across the body, the headers and the footers.
+    std::set<std::string> drawingIds;
+    for (const auto &[name, bytes] : parts) {
+        const bool story = name == "word/document.xml"
+            || ((name.rfind("word/header", 0) == 0 || name.rfind("word/footer", 0) == 0) && endsWith(name, ".xml"));
+        if (!story)
+            continue;
+        if (xmlDocPtr d = parseStrict(bytes)) {
+            forEachElement(xmlDocGetRootElement(d), [&, &name = name](xmlNodePtr n) {
                 if (std::strcmp(reinterpret_cast<const char *>(n->name), "docPr") == 0
-                    && !ids.insert(attr(n, "id")).second)
-                    problems.push_back("word/document.xml: duplicate docPr id " + attr(n, "id"));
+                    && !drawingIds.insert(attr(n, "id")).second)
+                    problems.push_back(name + ": duplicate docPr id " + attr(n, "id"));
             });
             xmlFreeDoc(d);
         }

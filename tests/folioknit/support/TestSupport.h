@@ -51,6 +51,27 @@ private:
     std::optional<std::string> m_old;
 };
 
+// Takes the right to create files in a folder for one scope: the folder's
+// mode becomes 0555 and, since the superuser ignores modes, a superuser
+// process works as the unprivileged user "nobody" meanwhile (only the
+// effective user changes; it is given back at the end). effective() says
+// whether the folder really refuses new files.
+class ReadOnlyFolder
+{
+public:
+    explicit ReadOnlyFolder(const std::string &folder);
+    ~ReadOnlyFolder();
+    ReadOnlyFolder(const ReadOnlyFolder &) = delete;
+    ReadOnlyFolder &operator=(const ReadOnlyFolder &) = delete;
+    bool effective() const;
+
+private:
+    std::string m_folder;
+    std::string m_parent;
+    unsigned m_parentMode = 0;
+    bool m_switchedUser = false;
+};
+
 // The probe helper program built beside the tests, and the test data folder.
 std::string probeProgram();
 std::string dataFolder();
