@@ -33,19 +33,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool is_header_or_footer_part(const std::string &name, std::string_view prefix)
-{
-    // word/header1.xml, word/footer12.xml: prefix, at least one digit, ".xml".
-    if (name.size() < 16 || name.compare(0, prefix.size(), prefix) != 0
-        || name.compare(name.size() - 4, 4, ".xml") != 0)
-        return false;
-    for (std::size_t i = prefix.size(); i < name.size() - 4; ++i) {
-        if (name[i] < '0' || name[i] > '9')
-            return false;
-    }
-    return true;
-}
-
 // Removes a folder tree when the scope ends, whatever happened.
 class WorkFolder
 {

@@ -582,6 +582,19 @@ std::string_view builtin_theme_part()
     return theme;
 }
 
+bool is_header_or_footer_part(std::string_view name, std::string_view prefix)
+{
+    // word/header1.xml, word/footer12.xml: prefix, at least one digit, ".xml".
+    if (name.size() < prefix.size() + 5 || name.substr(0, prefix.size()) != prefix
+        || name.substr(name.size() - 4) != ".xml")
+        return false;
+    for (std::size_t i = prefix.size(); i < name.size() - 4; ++i) {
+        if (name[i] < '0' || name[i] > '9')
+            return false;
+    }
+    return true;
+}
+
 std::string inject_theme_part(PartMap &parts)
 {
     std::string name;
@@ -601,14 +614,9 @@ std::string inject_theme_part(PartMap &parts)
         } catch (const ReportException &) {
         }
     }
-    if (auto types = parts.find(std::string(contentTypesPartName)); types != parts.end()) {
-        pugi::xml_document doc;
-        if (parse_part(doc, types->second)) {
-            pugi::xml_node o = doc.child("Types").append_child("Override");
-            o.append_attribute("PartName").set_value(("/" + name).c_str());
-            o.append_attribute("ContentType").set_value("application/vnd.openxmlformats-officedocument.theme+xml");
-            types->second = serialize_part(doc);
-        }
+    try {
+        ensure_override_content_type(parts, name, "application/vnd.openxmlformats-officedocument.theme+xml");
+    } catch (const ReportException &) {
     }
     return name;
 }

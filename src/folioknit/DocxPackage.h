@@ -149,6 +149,10 @@ FOLIOKNIT_AUTOTEST_EXPORT std::string add_relationship(PartMap &parts, const std
                                                        std::string_view type, std::string_view target,
                                                        std::string_view id = {});
 
+// word/header{digits}.xml (prefix "word/header") or word/footer{digits}.xml
+// (prefix "word/footer"): the parts that "_Header" and "_Footer" fill.
+FOLIOKNIT_AUTOTEST_EXPORT bool is_header_or_footer_part(std::string_view name, std::string_view prefix);
+
 // --- theme ------------------------------------------------------------------------
 
 // A package with charts but without a theme relationship needs a theme for the

@@ -89,9 +89,9 @@ std::int64_t highest_drawing_id(const pugi::xml_document &document, const PartMa
     };
     for_each_descendant(document, visit);
     for (const auto &[name, bytes] : parts) {
-        const bool headerOrFooter = name.rfind("word/header", 0) == 0 || name.rfind("word/footer", 0) == 0;
-        if (!headerOrFooter || name.size() < 4 || name.compare(name.size() - 4, 4, ".xml") != 0
-            || bytes.find("docPr") == std::string::npos)
+        const bool headerOrFooter =
+            is_header_or_footer_part(name, "word/header") || is_header_or_footer_part(name, "word/footer");
+        if (!headerOrFooter || bytes.find("docPr") == std::string::npos)
             continue;
         pugi::xml_document part;
         if (parse_part(part, bytes))
