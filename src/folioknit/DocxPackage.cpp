@@ -511,13 +511,16 @@ std::string resolve_relationship_target(std::string_view sourcePart, std::string
 std::string add_relationship(PartMap &parts, const std::string &relsPartName, std::string_view type,
                              std::string_view target, std::string_view id)
 {
+    // Messages name the relationships file as an author sees it in the
+    // package ("document.xml.rels").
+    const std::string_view fileName = std::string_view(relsPartName).substr(relsPartName.rfind('/') + 1);
     auto it = parts.try_emplace(relsPartName, empty_relationships_part()).first;
     pugi::xml_document doc;
     if (!parse_part(doc, it->second))
-        fail(ReportError::CantCopyDocxTemplate, "{} is not valid XML", relsPartName);
+        fail(ReportError::CantCopyDocxTemplate, "{} is not valid XML", fileName);
     pugi::xml_node root = doc.child("Relationships");
     if (!root)
-        fail(ReportError::CantCopyDocxTemplate, "{} has no <Relationships> root", relsPartName);
+        fail(ReportError::CantCopyDocxTemplate, "{} has no <Relationships> root", fileName);
     const std::string newId = id.empty() ? fmt::format("rId{}", std::int64_t(max_rid_number(doc)) + 1) : std::string(id);
     pugi::xml_node r = root.append_child("Relationship");
     r.append_attribute("Id").set_value(newId.c_str());

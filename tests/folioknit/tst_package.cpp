@@ -439,6 +439,16 @@ void TestPackage::relationshipIds()
     QCOMPARE(relationship_target(parts.at("word/_rels/document.xml.rels"), "rId2"), std::string("media/image2.png"));
     QCOMPARE(relationship_target(parts.at("word/_rels/document.xml.rels"), "rId9"), std::string());
     QCOMPARE(relationship_target("<broken", "rId1"), std::string());
+    // A given id is kept (the theme's); the next numbered one still counts on.
+    QCOMPARE(add_relationship(parts, "word/_rels/document.xml.rels", "urn:theme", "theme/theme1.xml", "rIdTheme"),
+             std::string("rIdTheme"));
+    QCOMPARE(add_relationship(parts, "word/_rels/document.xml.rels", "urn:type", "media/image3.png"),
+             std::string("rId3"));
+    PartMap broken{{"word/_rels/document.xml.rels", "<Relationships"}, {"word/x/_rels/a.xml.rels", "<Other/>"}};
+    FK_EXPECT_ERROR(add_relationship(broken, "word/_rels/document.xml.rels", "urn:type", "t"),
+                    ReportError::CantCopyDocxTemplate, "document.xml.rels is not valid XML");
+    FK_EXPECT_ERROR(add_relationship(broken, "word/x/_rels/a.xml.rels", "urn:type", "t"),
+                    ReportError::CantCopyDocxTemplate, "a.xml.rels has no <Relationships> root");
     QCOMPARE(rels_part_name("word/charts/chart1.xml"), std::string("word/charts/_rels/chart1.xml.rels"));
     QCOMPARE(rels_part_name("word/document.xml"), std::string("word/_rels/document.xml.rels"));
 }
