@@ -5,6 +5,7 @@
 // many threads as the pool has. The paired runs time both on the same frame
 // in turn and report the ratio and the largest difference in the interior.
 #include <BayerDemosaic.h>
+#include <ZDipInit.h>
 #include <ZImage.h>
 
 #include <QtCore/QThread>
@@ -230,4 +231,12 @@ BENCHMARK(BM_OpenCvBayer)->Args({ZDIP::CF_BayerBG, 1})->Args({ZDIP::CF_BayerGB, 
     ->Unit(benchmark::kMillisecond)->UseRealTime();
 #endif
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    // As the program starts the library: image operations may use threads.
+    ZDIP::initDIP(true);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -8,6 +8,8 @@
 #include <ZPDevice.h>
 #include <ZPFrameConverter.h>
 
+#include <ZDipInit.h>
+
 #include <pylon/PylonEmulator.h>
 #include <pylon/PylonIncludes.h>
 
@@ -182,6 +184,8 @@ BENCHMARK(BM_EndToEnd)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    // As the program starts the image library: the demosaic may use threads.
+    ZDIP::initDIP(true);
     Pylon::PylonInitialize();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -1,4 +1,5 @@
 #include "ZDemosaic.h"
+#include "ZDipInit.h"
 
 #include <BayerDemosaic.h>
 
@@ -58,7 +59,8 @@ int demosaicThreads()
 
 namespace {
 
-// Runs rows(begin, end) over every row of a frame: small frames on this
+// Runs rows(begin, end) over every row of a frame: small frames, and all
+// frames unless the program allowed several threads (initDIP), on this
 // thread; large ones in bands of rows, more bands than threads, taken in turn
 // by this thread and the pool's, so a thread that the machine holds up delays
 // only its band. A helper that starts after the last band was taken finds
@@ -68,7 +70,7 @@ template <typename Rows>
 void forEachBand(int width, int height, const Rows &rows)
 {
     const int threads = demosaicThreads();
-    if (threads < 2 || qint64(width) * height < kParallelPixels) {
+    if (threads < 2 || qint64(width) * height < kParallelPixels || !isMultiThreaded()) {
         rows(0, height);
         return;
     }

@@ -10,7 +10,8 @@ namespace ZDIP::detail {
 // Bayer layout `pattern`. dst: width × height BGR pixels of T, rows dstStride
 // bytes apart. Reads and writes only inside the two rasters, for any size
 // from 1 × 1 up. Large frames are computed in bands of rows on a small pool
-// of threads; the result is the same.
+// of threads when the program allows several (initDIP(true)); the result is
+// the same.
 void demosaicBilinear8(const uchar *src, qsizetype srcStride, int width, int height, ColorFormat pattern, uchar *dst,
                        qsizetype dstStride);
 void demosaicBilinear16(const uchar *src, qsizetype srcStride, int width, int height, ColorFormat pattern,

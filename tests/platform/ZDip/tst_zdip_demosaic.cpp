@@ -1,3 +1,4 @@
+#include <ZDipInit.h>
 #include <ZImage.h>
 
 #include <QtTest/QTest>
@@ -277,18 +278,22 @@ private slots:
         QTest::addColumn<ZDIP::Channel>("channel");
         QTest::addColumn<int>("width");
         QTest::addColumn<int>("height");
+        QTest::addColumn<bool>("threads"); // the program allows several
         for (ZDIP::ColorFormat layout : layouts) {
             for (const ZDIP::Channel channel : {ZDIP::CH_8U, ZDIP::CH_16U}) {
                 const int bits = channel == ZDIP::CH_8U ? 8 : 16;
                 for (int w = 1; w <= 7; ++w)
                     for (int h = 1; h <= 5; ++h)
-                        QTest::addRow("%s %d-bit %dx%d", layoutName(layout), bits, w, h) << layout << channel << w << h;
+                        QTest::addRow("%s %d-bit %dx%d", layoutName(layout), bits, w, h)
+                            << layout << channel << w << h << false;
                 for (const QList<int> &size : QList<QList<int>>{{257, 131}, {258, 4}, {64, 3}, {3, 64}})
                     QTest::addRow("%s %d-bit %dx%d", layoutName(layout), bits, size[0], size[1])
-                        << layout << channel << size[0] << size[1];
+                        << layout << channel << size[0] << size[1] << false;
                 if (layout == ZDIP::CF_BayerBG || layout == ZDIP::CF_BayerGR)
-                    QTest::addRow("%s %d-bit %dx%d", layoutName(layout), bits, 1025, 517)
-                        << layout << channel << 1025 << 517;
+                    for (bool threads : {false, true})
+                        QTest::addRow("%s %d-bit 1025x517 %s", layoutName(layout), bits,
+                                      threads ? "in bands" : "one thread")
+                            << layout << channel << 1025 << 517 << threads;
             }
         }
     }
@@ -298,6 +303,8 @@ private slots:
         QFETCH(ZDIP::Channel, channel);
         QFETCH(int, width);
         QFETCH(int, height);
+        QFETCH(bool, threads);
+        ZDIP::initDIP(threads);
         std::mt19937 random(20261221u + unsigned(width * 131 + height));
         const unsigned maxValue = channel == ZDIP::CH_8U ? 255 : 65535;
         ZImage raw(width, height, layout, channel, 0, 32);
