@@ -1,9 +1,11 @@
 #include "PlacerHost.h"
 #include "ZTestApplication.h"
 
+#include <ZGIPolylinePlacer.h>
 #include <ZGIShapePlacer.h>
 #include <ZGItemPaint.h>
 
+#include <ZMeasurementPolyLine.h>
 #include <ZMeasurementRect.h>
 
 #include <QtGui/QImage>
@@ -75,6 +77,7 @@ class tst_PlacerView : public QObject
 private Q_SLOTS:
     void placeThroughView();
     void hiddenHandlesStillPlace();
+    void polylineEndsOnDoubleClick();
 };
 
 void tst_PlacerView::placeThroughView()
@@ -136,6 +139,38 @@ void tst_PlacerView::hiddenHandlesStillPlace()
     QTest::mouseClick(vp, Qt::LeftButton, {}, b);
     QTRY_COMPARE(host.log(), (QStringList{"complete", "finished"}));
     QCOMPARE(m->rect(), QRectF(hidden.mapToScene(a), hidden.mapToScene(b)));
+}
+
+void tst_PlacerView::polylineEndsOnDoubleClick()
+{
+    QGraphicsScene scene(0, 0, 300, 200);
+    PlacerHost host(&scene);
+    HostView view(&scene, &host);
+    view.resize(340, 240);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+
+    auto m = QSharedPointer<ZMeasurementPolyLine>::create();
+    host.host(new ZGIPolylinePlacer(m));
+    QWidget *vp = view.viewport();
+    const QPoint a = view.mapFromScene(QPointF(20, 20));
+    const QPoint b = view.mapFromScene(QPointF(120, 30));
+    const QPoint c = view.mapFromScene(QPointF(150, 150));
+    QTest::mousePress(vp, Qt::LeftButton, {}, a);
+    // The first handle comes from the event loop.
+    QTRY_VERIFY(scene.mouseGrabberItem());
+    QTest::mouseRelease(vp, Qt::LeftButton, {}, a);
+    sendMove(vp, b, {});
+    QTest::mouseClick(vp, Qt::LeftButton, {}, b);
+    sendMove(vp, c, {});
+    // Qt's widget sequence of a double click: press, release, double click,
+    // release.
+    QTest::mousePress(vp, Qt::LeftButton, {}, c);
+    QTest::mouseRelease(vp, Qt::LeftButton, {}, c);
+    QTest::mouseDClick(vp, Qt::LeftButton, {}, c);
+    QTest::mouseRelease(vp, Qt::LeftButton, {}, c);
+    QTRY_COMPARE(host.log(), (QStringList{"complete", "finished"}));
+    QCOMPARE(m->points(), QPolygonF({view.mapToScene(a), view.mapToScene(b), view.mapToScene(c)}));
 }
 
 ZS_TEST_MAIN(tst_PlacerView)

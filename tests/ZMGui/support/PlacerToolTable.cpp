@@ -12,6 +12,8 @@
 #include <ZGIEllipseByThreePointsPlacer.h>
 #include <ZGIParallelPlacer.h>
 #include <ZGIPointPlacer.h>
+#include <ZGIPolygonPlacer.h>
+#include <ZGIPolylinePlacer.h>
 #include <ZGIRing2pPlacer.h>
 #include <ZGIRing3pPlacer.h>
 #include <ZGISegment3pPlacer.h>
@@ -33,6 +35,9 @@
 #include <ZMeasurementParallel.h>
 #include <ZMeasurementMicrometer.h>
 #include <ZMeasurementPoint.h>
+#include <ZMeasurementPolyLine.h>
+#include <ZMeasurementPolyLineWithNotches.h>
+#include <ZMeasurementPolygon.h>
 #include <ZMeasurementRect.h>
 #include <ZMeasurementSegment.h>
 #include <ZMeasurementSegment3p.h>
@@ -77,6 +82,10 @@ QList<PlacerTool> libraryTools()
         tool<ZMeasurementEllipse3p, ZGIEllipseByThreePointsPlacer>("ellipse3p", {"p1", "p2", "p3"}),
         tool<ZMeasurementParallel, ZGIParallelPlacer>("parallel", {"p1", "p2", "p3", "p4"}),
         tool<ZMeasurementPoint, ZGIPointPlacer>("point", {"point"}),
+        tool<ZMeasurementPolyLine, ZGIPolylinePlacer>("polyline", {"points"}),
+        tool<ZMeasurementPolyLineWithNotches, ZGIPolylinePlacer, ZMeasurementPolyLine>("polyline with notches",
+                                                                                     {"points"}),
+        tool<ZMeasurementPolygon, ZGIPolygonPlacer>("polygon", {"points"}),
         tool<ZMeasurementText, ZGITextPlacer>("text", {"rect", "transformOriginPoint"}),
     };
 }

@@ -7,7 +7,15 @@
 #include <QtWidgets/QGraphicsScene>
 #include <QtWidgets/QGraphicsSceneMouseEvent>
 
-SceneDriver::SceneDriver(QGraphicsScene *scene, PlacerHost *host) : m_scene(scene), m_host(host) {}
+SceneDriver::SceneDriver(QGraphicsScene *scene, PlacerHost *host) : m_scene(scene), m_host(host)
+{
+    // As in the active window of the program: focus is given and taken at
+    // once, not kept passively for a later activation.
+    if (!m_scene->isActive()) {
+        QEvent activate(QEvent::WindowActivate);
+        QCoreApplication::sendEvent(m_scene, &activate);
+    }
+}
 
 void SceneDriver::move(const QPointF &pos, Qt::KeyboardModifiers modifiers)
 {

@@ -13,7 +13,8 @@ class QGraphicsSceneMouseEvent;
 // sent to the scene as scene events, so that the scene's grab stack routes
 // them as it would in a view. Buttons held are tracked, so a move after a
 // press carries the left button. When a host is given, every input passes it
-// first, as the program's view would.
+// first, as the program's view would. The scene is made active, as in the
+// program's active window.
 //
 // After each input the driver runs the event loop once and deletes what was
 // deleted later (autoSettle), as the program's event loop would between two
