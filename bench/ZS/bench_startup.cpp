@@ -18,7 +18,6 @@
 
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 
 extern char **environ;
@@ -30,7 +29,6 @@ struct Sample
     double shownMs = -1;
     double exitMs = -1;
     double residentMiB = -1;
-    double peakMiB = -1;
 };
 
 std::filesystem::path scratch()
@@ -109,11 +107,9 @@ Sample runOnce(const std::vector<std::string> &arguments, const std::filesystem:
     if (spawned != 0)
         return sample;
     int status = 0;
-    rusage usage{};
-    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return sample;
     sample.exitMs = double(steadyNs() - start) / 1e6;
-    sample.peakMiB = double(usage.ru_maxrss) / 1024.0;
     long long shown = 0, kib = 0;
     if (readMarker(markerFile, &shown, &kib)) {
         sample.shownMs = double(shown - start) / 1e6;
@@ -147,15 +143,13 @@ void measure(benchmark::State &state, bool program)
         samples.push_back(s);
         state.SetIterationTime(s.shownMs / 1000.0);
     }
-    double resident = 0, peak = 0, exit = 0;
+    double resident = 0, exit = 0;
     for (const Sample &s : samples) {
         resident += s.residentMiB;
-        peak += s.peakMiB;
         exit += s.exitMs;
     }
     const double n = double(samples.size());
     state.counters["resident_MiB"] = resident / n;
-    state.counters["peak_MiB"] = peak / n;
     state.counters["start_to_exit_ms"] = exit / n;
 }
 

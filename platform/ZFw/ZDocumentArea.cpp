@@ -45,9 +45,11 @@ ZDocumentWindow *ZDocumentArea::openDocument(std::unique_ptr<ZDocument> document
 
 void ZDocumentArea::fitToImage(ZDocumentWindow *window)
 {
-    const QSize frame = window->size() - window->widget()->size();
-    const QSize view = window->view()->size() - window->view()->viewport()->size();
-    const QSize wanted = window->document()->image().size() + frame + view;
+    // The sub-window's margins hold its title bar and border.
+    const QMargins margins = window->contentsMargins();
+    const QSize frame(margins.left() + margins.right(), margins.top() + margins.bottom());
+    const int viewFrame = 2 * window->view()->frameWidth();
+    const QSize wanted = window->document()->image().size() + frame + QSize(viewFrame, viewFrame);
     const QSize room = viewport()->size() - QSize(window->x(), window->y()).expandedTo(QSize(0, 0));
     window->resize(wanted.boundedTo(room).expandedTo(QSize(200, 150)));
     window->setProperty(fittedSizeProperty, window->size());

@@ -20,15 +20,16 @@ namespace {
 const char logCategory[] = "ZFw";
 const char sourcePath[] = "platform/ZFw/ZHeadlessCheck";
 // Lets the documents opened with the window lay out and paint first.
-const int settleMs = 300;
+const int settleMs = 1000;
 
 qint64 residentKiB()
 {
+    // Files under /proc have no size: read what there is, not up to a size.
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly | QIODevice::Text))
         return -1;
-    while (!status.atEnd()) {
-        const QByteArray line = status.readLine();
+    const QList<QByteArray> lines = status.readAll().split('\n');
+    for (const QByteArray &line : lines) {
         if (line.startsWith("VmRSS:"))
             return line.mid(6).trimmed().split(' ').value(0).toLongLong();
     }
@@ -80,6 +81,11 @@ void ZHeadlessCheck::takeScreenshot()
     if (m_taken || m_path.isEmpty())
         return;
     m_taken = true;
+    // What the window shows now, painted and handed to the windowing system
+    // before the screen is read.
+    if (m_window)
+        m_window->repaint();
+    QCoreApplication::processEvents();
     QPixmap picture;
     QScreen *screen = m_window ? m_window->screen() : QGuiApplication::primaryScreen();
     if (screen && QGuiApplication::platformName() == QLatin1String("xcb"))
