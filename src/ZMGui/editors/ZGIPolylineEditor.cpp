@@ -1,0 +1,5 @@
+#include "ZGIPolylineEditor.h"
+
+#include "ZGItemHandleRect.h"
+
+template class ZGIPolylineEditor<ZGItemHandleRect>;
