@@ -41,10 +41,6 @@ using namespace EditorTest;
 
 namespace {
 
-using Make = std::function<QSharedPointer<ZMeasurement>()>;
-using Build = std::function<QGraphicsItem *(const QSharedPointer<ZMeasurement> &, QGraphicsItemGroup *)>;
-using Pick = std::function<IGItem *(QGraphicsItem *)>;
-
 // One handle drag of one editor: press, two moves, release.
 struct DragCase
 {
@@ -58,36 +54,6 @@ struct DragCase
     QStringList pushes;  // a line ending in '*' matches by its start
     QStringList expect;  // "property=value" after the drag
 };
-
-template <class M>
-Make measurement(QList<QPair<const char *, QVariant>> values)
-{
-    return [values]() {
-        auto m = QSharedPointer<M>::create();
-        for (const auto &v : values)
-            m->setProperty(v.first, v.second);
-        return QSharedPointer<ZMeasurement>(m);
-    };
-}
-
-template <class E, class M>
-Build editor()
-{
-    return [](const QSharedPointer<ZMeasurement> &m, QGraphicsItemGroup *parent) -> QGraphicsItem * {
-        return new E(qSharedPointerObjectCast<M>(m), parent);
-    };
-}
-
-Pick child(int index)
-{
-    return [index](QGraphicsItem *e) { return childHandle(e, index); };
-}
-
-template <class E>
-Pick accessor(ZGItemHandleRect *(E::*get)() const)
-{
-    return [get](QGraphicsItem *e) -> IGItem * { return (dynamic_cast<E *>(e)->*get)(); };
-}
 
 QString prop(const char *name, const QPointF &p)
 {

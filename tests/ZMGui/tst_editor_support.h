@@ -109,6 +109,41 @@ inline bool finite(const QPointF &p)
     return std::isfinite(p.x()) && std::isfinite(p.y());
 }
 
+using Make = std::function<QSharedPointer<ZMeasurement>()>;
+using Build = std::function<QGraphicsItem *(const QSharedPointer<ZMeasurement> &, QGraphicsItemGroup *)>;
+using Pick = std::function<IGItem *(QGraphicsItem *)>;
+
+
+template <class M>
+Make measurement(QList<QPair<const char *, QVariant>> values)
+{
+    return [values]() {
+        auto m = QSharedPointer<M>::create();
+        for (const auto &v : values)
+            m->setProperty(v.first, v.second);
+        return QSharedPointer<ZMeasurement>(m);
+    };
+}
+
+template <class E, class M>
+Build editor()
+{
+    return [](const QSharedPointer<ZMeasurement> &m, QGraphicsItemGroup *parent) -> QGraphicsItem * {
+        return new E(qSharedPointerObjectCast<M>(m), parent);
+    };
+}
+
+inline Pick child(int index)
+{
+    return [index](QGraphicsItem *e) { return childHandle(e, index); };
+}
+
+template <class E>
+Pick accessor(ZGItemHandleRect *(E::*get)() const)
+{
+    return [get](QGraphicsItem *e) -> IGItem * { return (dynamic_cast<E *>(e)->*get)(); };
+}
+
 // A scene with a parent group for editors built without a wrapper.
 struct Scene
 {
