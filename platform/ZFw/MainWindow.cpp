@@ -1,5 +1,7 @@
 #include "MainWindow.h"
 
+#include "ZAvailableFiltersWidget.h"
+#include "ZFiltersWidget.h"
 #include "ZImageFileReader.h"
 #include "ZStudioApplication.h"
 
@@ -64,6 +66,19 @@ void MainWindow::setup()
         connect(manager, &ZDeviceManager::deviceRemoved, this, &MainWindow::refreshDevices, Qt::QueuedConnection);
     }
     refreshDevices();
+
+    // The active document's filters, and the filters that can be added to it.
+    auto *filtersDock = new ZDockWidget(tr("Filters"), this);
+    filtersDock->setObjectName(QStringLiteral("FiltersDock"));
+    auto *filters = new ZFiltersWidget(documentArea(), filtersDock);
+    filtersDock->setWidget(filters);
+    addDock(filtersDock, Qt::LeftDockWidgetArea);
+    auto *availableDock = new ZDockWidget(tr("Available filters"), this);
+    availableDock->setObjectName(QStringLiteral("AvailableFiltersDock"));
+    auto *available = new ZAvailableFiltersWidget(documentArea(), availableDock);
+    availableDock->setWidget(available);
+    addDock(availableDock, Qt::LeftDockWidgetArea);
+    setFilterWidgets(filters, available);
 
     statusBar()->showMessage(tr("Ready"));
     restoreWindowGeometry();

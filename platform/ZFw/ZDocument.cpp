@@ -1,11 +1,12 @@
 #include "ZDocument.h"
 
+#include "ZFilterGroup.h"
 #include "ZImageFileReader.h"
 
 #include <QtCore/QFileInfo>
 
 ZDocument::ZDocument(const QImage &image, const QString &filePath, QObject *parent)
-    : QObject(parent), m_image(image), m_filePath(filePath)
+    : QObject(parent), m_image(image), m_filePath(filePath), m_sourceImage(image)
 {
 }
 
@@ -30,8 +31,68 @@ QImage ZDocument::image() const
 
 void ZDocument::setImage(const QImage &image)
 {
+    m_sourceImage = image;
+    if (m_filter) {
+        applyFilters();
+        return;
+    }
     m_image = image;
     Q_EMIT imageChanged();
+}
+
+QImage ZDocument::sourceImage() const
+{
+    return m_sourceImage;
+}
+
+ZFilterGroup *ZDocument::filter() const
+{
+    return m_filter ? m_filter->cloneGroup() : new ZFilterGroup;
+}
+
+const ZFilterGroup *ZDocument::filterGroup() const
+{
+    return m_filter;
+}
+
+void ZDocument::setFilter(ZFilterGroup *group)
+{
+    if (group == m_filter)
+        return;
+    delete m_filter;
+    m_filter = group;
+    if (m_filter)
+        m_filter->setParent(this);
+    applyFilters();
+    Q_EMIT filterModified();
+}
+
+QString ZDocument::filterError() const
+{
+    return m_filterError;
+}
+
+void ZDocument::applyFilters()
+{
+    QImage image = m_sourceImage;
+    m_filterError.clear();
+    if (m_filter && !image.isNull()) {
+        image.detach();
+        m_filter->apply(image, &m_filterError);
+    }
+    m_image = image;
+    Q_EMIT imageChanged();
+}
+
+QVariantMap ZDocument::analysisResults() const
+{
+    return m_analysisResults;
+}
+
+void ZDocument::setAnalysisResult(const QString &name, const QVariantMap &values)
+{
+    m_analysisResults.insert(name, values);
+    Q_EMIT analysisResultsChanged();
 }
 
 QString ZDocument::filePath() const

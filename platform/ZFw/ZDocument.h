@@ -5,12 +5,15 @@
 #include <QtCore/QJsonObject>
 #include <QtCore/QObject>
 #include <QtCore/QString>
+#include <QtCore/QVariantMap>
 #include <QtGui/QImage>
 
 #include <memory>
 
 // An open document: the image it shows, the file it came from and its meta
 // information (free-form data that extensions keep with the document).
+class ZFilterGroup;
+
 class ZFW_EXPORT ZDocument : public QObject
 {
     Q_OBJECT
@@ -22,8 +25,11 @@ public:
     // A document from an image file; null with the reason in *error.
     static std::unique_ptr<ZDocument> fromFile(const QString &path, QString *error);
 
+    // The image as its filters made it from the source image.
     QImage image() const;
+    // Sets the source image; the filters are applied to it again.
     void setImage(const QImage &image);
+    QImage sourceImage() const;
     QString filePath() const;
     // The file's name, or "Untitled" for a document without a file.
     QString name() const;
@@ -31,12 +37,33 @@ public:
     QJsonObject metaInfo() const;
     void setMetaInfo(const QJsonObject &metaInfo);
 
+    // A copy of the document's filters, owned by the caller.
+    ZFilterGroup *filter() const;
+    // The document's own filters, to be looked at, not changed.
+    const ZFilterGroup *filterGroup() const;
+    // Takes the group over (null: no filters), applies it to the source
+    // image and emits filterModified.
+    void setFilter(ZFilterGroup *group);
+    // Why the last application of the filters failed; empty when it did not.
+    QString filterError() const;
+
+    // Values analyses gave for the document, by the analysis's name.
+    QVariantMap analysisResults() const;
+    void setAnalysisResult(const QString &name, const QVariantMap &values);
+
 Q_SIGNALS:
     void imageChanged();
     void metaInfoChanged();
+    void filterModified();
+    void analysisResultsChanged();
 
 private:
     QImage m_image;
     QString m_filePath;
     QJsonObject m_metaInfo;
+    void applyFilters();
+    QImage m_sourceImage;
+    ZFilterGroup *m_filter = nullptr;
+    QString m_filterError;
+    QVariantMap m_analysisResults;
 };

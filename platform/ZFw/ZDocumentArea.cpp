@@ -85,3 +85,14 @@ ZDocumentWindow *ZDocumentArea::activeDocumentWindow() const
 {
     return qobject_cast<ZDocumentWindow *>(activeSubWindow());
 }
+
+ZDocumentWindow *ZDocumentArea::findWindow(const ZDocument *document) const
+{
+    if (!document)
+        return nullptr;
+    for (ZDocumentWindow *window : documentWindows()) {
+        if (window->document() == document)
+            return window;
+    }
+    return nullptr;
+}

@@ -24,6 +24,8 @@ public:
     ZDocumentWindow *openDocument(std::unique_ptr<ZDocument> document);
     QList<ZDocumentWindow *> documentWindows() const;
     ZDocumentWindow *activeDocumentWindow() const;
+    // The window that shows the document, or null.
+    ZDocumentWindow *findWindow(const ZDocument *document) const;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

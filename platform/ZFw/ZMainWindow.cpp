@@ -1,8 +1,10 @@
 #include "ZMainWindow.h"
 
 #include "ZApplicationDispatcher.h"
+#include "ZAvailableFiltersWidget.h"
 #include "ZDocument.h"
 #include "ZDocumentArea.h"
+#include "ZFiltersWidget.h"
 
 #include <ZAbstractAppConfig.h>
 #include <ZLog.h>
@@ -11,6 +13,7 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFileInfo>
+#include <QtCore/QPointer>
 #include <QtCore/QTimer>
 #include <QtGui/QScreen>
 #include <QtWidgets/QDockWidget>
@@ -46,6 +49,8 @@ public:
     QMenu *viewMenu = nullptr;
     bool shown = false;
     QList<QString> openErrors;
+    QPointer<ZFiltersWidget> filters;
+    QPointer<ZAvailableFiltersWidget> availableFilters;
 };
 
 ZMainWindow::ZMainWindow(QWidget *parent) : QMainWindow(parent), d(std::make_unique<ZMainWindowPrivate>())
@@ -75,6 +80,22 @@ ZDocumentArea *ZMainWindow::documentArea() const
 QMenu *ZMainWindow::viewMenu() const
 {
     return d->viewMenu;
+}
+
+ZFiltersWidget *ZMainWindow::filtersWidget() const
+{
+    return d->filters;
+}
+
+ZAvailableFiltersWidget *ZMainWindow::availableFiltersWidget() const
+{
+    return d->availableFilters;
+}
+
+void ZMainWindow::setFilterWidgets(ZFiltersWidget *filters, ZAvailableFiltersWidget *available)
+{
+    d->filters = filters;
+    d->availableFilters = available;
 }
 
 void ZMainWindow::addDock(QDockWidget *dock, Qt::DockWidgetArea area)

@@ -10,7 +10,9 @@
 
 class QDockWidget;
 class QMenu;
+class ZAvailableFiltersWidget;
 class ZDocumentArea;
+class ZFiltersWidget;
 class ZMainWindowPrivate;
 
 // The framework's main window: the document area in the middle, docks
@@ -27,6 +29,10 @@ public:
     ZDocumentArea *documentArea() const;
     // The menu that lists the docks; MainWindow puts it in its menu bar.
     QMenu *viewMenu() const;
+    // The document's filters and the tree of filters that can be added;
+    // null until the window that has them is set up.
+    ZFiltersWidget *filtersWidget() const;
+    ZAvailableFiltersWidget *availableFiltersWidget() const;
     // Docks the widget and lists it in the View menu. The dock needs an object
     // name for its place to be restored.
     void addDock(QDockWidget *dock, Qt::DockWidgetArea area);
@@ -50,6 +56,7 @@ public Q_SLOTS:
     virtual void openFiles(const QList<QString> &files);
 
 protected:
+    void setFilterWidgets(ZFiltersWidget *filters, ZAvailableFiltersWidget *available);
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 

@@ -1,7 +1,12 @@
 #include "ZPythonScriptEmbed.h"
 
+#include "ZPythonAnalysisNode.h"
+#include "ZPythonFilter.h"
 #include "ZPythonPaths.h"
 #include "ZPythonScriptId.h"
+
+#include <ZDocument.h>
+#include <ZFilterGroup.h>
 
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>
@@ -135,4 +140,58 @@ ZPythonScriptEmbed::InstallResult ZPythonScriptEmbed::install(const EmbeddedScri
     }
     installedId = id;
     return result;
+}
+
+void ZPythonScriptEmbed::refreshDocumentEmbeds(ZDocument *document)
+{
+    if (!document)
+        return;
+    const QJsonDocument meta(document->metaInfo());
+    const QList<EmbeddedScript> current = readEmbeds(meta);
+    QList<QByteArray> used;
+    if (const ZFilterGroup *group = document->filterGroup()) {
+        for (ZFilter *filter : group->descendantsAll()) {
+            QByteArray id;
+            if (auto *python = qobject_cast<ZPythonFilter *>(filter))
+                id = python->storedScriptId();
+            else if (auto *node = qobject_cast<ZPythonAnalysisNode *>(filter))
+                id = node->storedScriptId();
+            if (!id.isEmpty() && !used.contains(id))
+                used.append(id);
+        }
+    }
+    QList<EmbeddedScript> next;
+    for (const QByteArray &id : std::as_const(used)) {
+        EmbeddedScript script;
+        if (embedInstalled(id, &script)) {
+            next.append(script);
+            continue;
+        }
+        // Not installed here: what the document carries stays.
+        for (const EmbeddedScript &s : current) {
+            if (s.id == id) {
+                next.append(s);
+                break;
+            }
+        }
+    }
+    for (const EmbeddedScript &s : current) {
+        bool superseded = false;
+        for (const EmbeddedScript &n : std::as_const(next))
+            superseded = superseded || n.id == s.id || digest(n.source) == digest(s.source);
+        if (!superseded)
+            next.append(s);
+    }
+    auto sameList = [](const QList<EmbeddedScript> &a, const QList<EmbeddedScript> &b) {
+        if (a.size() != b.size())
+            return false;
+        for (int i = 0; i < a.size(); ++i) {
+            if (a[i].id != b[i].id || a[i].source != b[i].source)
+                return false;
+        }
+        return true;
+    };
+    if (sameList(current, next))
+        return;
+    document->setMetaInfo(writeEmbeds(meta, next).object());
 }

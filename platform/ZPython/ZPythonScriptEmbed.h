@@ -7,6 +7,8 @@
 #include <QtCore/QList>
 #include <QtCore/QString>
 
+class ZDocument;
+
 // Scripts carried inside a document's meta information, under
 // "python_scripts": [{"id", "source" (base64), "sha256"}], so a document
 // can be opened where its scripts are not installed.
@@ -33,5 +35,13 @@ public:
     // (InstalledRenamed, installedId tells which). Ids that are not plain
     // relative .py paths inside the folder, and sources whose digest does
     // not match, are refused (Failed, with error).
+    // Brings the document's embedded scripts in line with its script
+    // filters: each script a filter runs is embedded (from the scripts
+    // folder, or as the document carried it), other embeds are kept unless
+    // the same content is embedded under another id (a script installed
+    // under a new name). The meta information changes, and says so, only
+    // when the list does.
+    static void refreshDocumentEmbeds(ZDocument *document);
+
     static InstallResult install(const EmbeddedScript &script, QByteArray &installedId, QString &error);
 };

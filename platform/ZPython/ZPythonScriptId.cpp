@@ -61,3 +61,14 @@ QString ZPythonScriptId::resolve(const QString &folder, const QByteArray &id, QS
     }
     return path;
 }
+
+QByteArray ZPythonScriptId::forPath(const QString &folder, const QString &path)
+{
+    const QString root = QDir(folder).canonicalPath();
+    const QString file = QFileInfo(path).absoluteFilePath();
+    if (root.isEmpty())
+        return QByteArray();
+    const QString relative = QDir(root).relativeFilePath(file);
+    const QByteArray id = relative.toUtf8();
+    return isValid(id) ? id : QByteArray();
+}

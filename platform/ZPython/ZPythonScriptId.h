@@ -15,4 +15,6 @@ public:
     // The file an acceptable id names inside folder, or empty when the id is
     // refused or the path would leave the folder once links are resolved.
     static QString resolve(const QString &folder, const QByteArray &id, QString *why = nullptr);
+    // The id of a file inside folder; empty for a file outside it.
+    static QByteArray forPath(const QString &folder, const QString &path);
 };

@@ -1,8 +1,16 @@
 #include "ZPythonScriptRegistry.h"
 
+#include "ZPythonAnalysisNode.h"
+#include "ZPythonFilter.h"
 #include "ZPythonPaths.h"
 #include "ZPythonScriptId.h"
 #include "ZWorkerPythonRuntime.h"
+
+#include <ZApplicationDispatcher.h>
+#include <ZDocument.h>
+#include <ZDocumentArea.h>
+#include <ZDocumentWindow.h>
+#include <ZFilterGroup.h>
 
 #include <QtCore/QDir>
 #include <QtCore/QDirIterator>
@@ -107,4 +115,38 @@ void ZPythonScriptRegistry::shutdownResolver()
         return;
     d->shutDown = true;
     ZWorkerPythonRuntime::shutdownInterpreter();
+}
+
+void ZPythonScriptRegistry::pushSpecsToOpenDocuments()
+{
+    ZDocumentArea *area = zAD() ? zAD()->documentArea() : nullptr;
+    if (!area)
+        return;
+    for (ZDocumentWindow *window : area->documentWindows()) {
+        ZDocument *document = window->document();
+        if (!document || !document->filterGroup())
+            continue;
+        ZFilterGroup *group = document->filter();
+        bool changed = false;
+        for (ZFilter *filter : group->descendantsAll()) {
+            if (auto *python = qobject_cast<ZPythonFilter *>(filter)) {
+                const ZScriptSpec *spec = findSpec(python->storedScriptId());
+                if (spec && *spec != python->spec()) {
+                    python->updateSpec(*spec);
+                    changed = true;
+                }
+            } else if (auto *node = qobject_cast<ZPythonAnalysisNode *>(filter)) {
+                const ZScriptSpec *spec = findSpec(node->storedScriptId());
+                if (spec && *spec != node->spec()) {
+                    node->updateSpec(*spec);
+                    changed = true;
+                }
+            }
+        }
+        // A document whose scripts failed (not installed yet) runs them again.
+        if (changed || !document->filterError().isEmpty())
+            document->setFilter(group);
+        else
+            delete group;
+    }
 }

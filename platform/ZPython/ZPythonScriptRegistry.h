@@ -38,6 +38,11 @@ public:
     // with; called once when the program shuts its scripting down.
     void shutdownResolver();
 
+    // Gives the script filters and analysis nodes of every open document
+    // the current spec of their script; documents whose filters change run
+    // them again.
+    void pushSpecsToOpenDocuments();
+
 Q_SIGNALS:
     void scriptsChanged();
 

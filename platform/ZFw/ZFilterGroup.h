@@ -1,0 +1,25 @@
+#pragma once
+
+#include "ZFilter.h"
+
+// An ordered group of filters, applied one after the other; groups nest.
+class ZFW_EXPORT ZFilterGroup : public ZFilter
+{
+    Q_OBJECT
+
+public:
+    explicit ZFilterGroup(ZElement *parent = nullptr);
+    ~ZFilterGroup() override;
+
+    QList<ZFilter *> filters() const;
+    // Every filter below the group, depth first, groups included.
+    QList<ZFilter *> descendantsAll() const;
+
+    // Applies the filters in order. A filter that fails leaves the image as
+    // the filters before it made it and the next ones still run; the reasons
+    // are joined in *error.
+    bool apply(QImage &image, QString *error) override;
+    QString title() const override;
+    ZElement *clone(ZElement *parent = nullptr) const override;
+    ZFilterGroup *cloneGroup() const;
+};

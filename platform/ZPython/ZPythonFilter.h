@@ -1,0 +1,39 @@
+#pragma once
+
+#include "ZScriptSpec.h"
+#include "zpython_global.h"
+
+#include <ZFilter.h>
+
+#include <QtCore/QPointer>
+
+class ZScriptRuntime;
+
+// A document filter that runs a script's process(image) on the image.
+class ZPYTHON_EXPORT ZPythonFilter : public ZFilter
+{
+    Q_OBJECT
+
+public:
+    // Without a runtime the process-wide one is used when the filter runs.
+    ZPythonFilter(ZScriptSpec spec, ZScriptRuntime *runtime, ZElement *parent = nullptr);
+    ~ZPythonFilter() override;
+
+    ZScriptSpec spec() const;
+    // The id of the script the filter runs, as the document keeps it.
+    QByteArray storedScriptId() const;
+    // Points the filter at another script file; inside the scripts folder
+    // the id follows the path.
+    void setPyScriptPath(const QString &path);
+    // Takes the spec's name, description and requirements (and its file).
+    void updateSpec(const ZScriptSpec &spec);
+
+    bool apply(QImage &image, QString *error) override;
+    QString title() const override;
+    QString toolTip() const override;
+    ZElement *clone(ZElement *parent = nullptr) const override;
+
+private:
+    ZScriptSpec m_spec;
+    QPointer<ZScriptRuntime> m_runtime;
+};
