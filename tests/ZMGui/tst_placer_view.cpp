@@ -9,7 +9,9 @@
 #include <ZMeasurementRect.h>
 
 #include <QtGui/QImage>
+#include <QtGui/QGuiApplication>
 #include <QtGui/QMouseEvent>
+#include <QtGui/QWindow>
 #include <QtTest/QTest>
 #include <QtWidgets/QGraphicsScene>
 #include <QtWidgets/QGraphicsSceneMouseEvent>
@@ -78,6 +80,7 @@ private Q_SLOTS:
     void placeThroughView();
     void hiddenHandlesStillPlace();
     void polylineEndsOnDoubleClick();
+    void escapeWithTheLeftButtonHeld();
 };
 
 void tst_PlacerView::placeThroughView()
@@ -171,6 +174,29 @@ void tst_PlacerView::polylineEndsOnDoubleClick()
     QTest::mouseRelease(vp, Qt::LeftButton, {}, c);
     QTRY_COMPARE(host.log(), (QStringList{"complete", "finished"}));
     QCOMPARE(m->points(), QPolygonF({view.mapToScene(a), view.mapToScene(b), view.mapToScene(c)}));
+}
+
+void tst_PlacerView::escapeWithTheLeftButtonHeld()
+{
+    // Through the window, so that the application knows the button is down.
+    QGraphicsScene scene(0, 0, 300, 200);
+    PlacerHost host(&scene);
+    HostView view(&scene, &host);
+    view.resize(340, 240);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+
+    host.host(new ZGIShapePlacer(QSharedPointer<ZMeasurementRect>::create()));
+    QWindow *window = view.windowHandle();
+    const QPoint a = view.viewport()->mapTo(&view, view.mapFromScene(QPointF(20, 20)));
+    QTest::mousePress(window, Qt::LeftButton, {}, a);
+    QCOMPARE(QGuiApplication::mouseButtons(), Qt::MouseButtons(Qt::LeftButton));
+    QVERIFY(scene.mouseGrabberItem());
+    QTest::keyRelease(&view, Qt::Key_Escape);
+    QCOMPARE(host.count("cancelled"), 0);
+    QTest::mouseRelease(window, Qt::LeftButton, {}, a);
+    QTest::keyRelease(&view, Qt::Key_Escape);
+    QCOMPARE(host.log(), QStringList{"cancelled"});
 }
 
 ZS_TEST_MAIN(tst_PlacerView)

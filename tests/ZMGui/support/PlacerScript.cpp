@@ -190,6 +190,12 @@ void PlacerScript::run(const QString &script, const QString &expectedLog)
         for (const QPointF &p : points)
             QVERIFY2(std::isfinite(p.x()) && std::isfinite(p.y()),
                      qPrintable(where + QStringLiteral(": points not finite: ") + toText(points)));
+        // What the model derives from the points (a circle through collinear
+        // points, a ring of equal radii) must stay finite too.
+        const QRectF bounds = measurement->boundingRect();
+        QVERIFY2(std::isfinite(bounds.x()) && std::isfinite(bounds.y()) && std::isfinite(bounds.width())
+                     && std::isfinite(bounds.height()),
+                 qPrintable(where + QStringLiteral(": the measurement's bounds are not finite")));
         if (in.checkPoints) {
             bool same = points.size() == in.points.size();
             for (int i = 0; same && i < points.size(); ++i)

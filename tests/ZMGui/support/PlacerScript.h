@@ -20,11 +20,12 @@ class SceneDriver;
 // mrelease, esc (Escape pressed and released), escpress, escrelease, settle.
 // A verb ending in '!' is not followed by a pass of the event loop.
 //
-// After every input all points are finite, placeComplete and placeFinished
-// come at most once, and placeFinished never comes inside an input (unless
-// the tool finishes in the event). At the end the host's log of signals
-// ("name" from the event loop, "name!" inside an input) must equal
-// expectedLog, and a finished or cancelled placer must be gone.
+// After every input all points and the measurement's bounds are finite,
+// placeComplete and placeFinished come at most once, and placeFinished never
+// comes inside an input (unless the tool finishes in the event). At the end
+// the host's log of signals ("name" from the event loop, "name!" inside an
+// input) must equal expectedLog, and a finished or cancelled placer must be
+// gone.
 class PlacerScript
 {
 public:
