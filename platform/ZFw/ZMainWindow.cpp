@@ -106,8 +106,8 @@ void ZMainWindow::addDock(QDockWidget *dock, Qt::DockWidgetArea area)
 
 void ZMainWindow::loadDefaultConfigAfterFirstLaunch()
 {
-    for (const char *key : {geometryKey, stateKey, maximizedKey}) {
-        if (ZAbstractAppConfig *config = ZAbstractAppConfig::config())
+    if (ZAbstractAppConfig *config = ZAbstractAppConfig::config()) {
+        for (const char *key : {geometryKey, stateKey, maximizedKey})
             config->removeValue(QString::fromLatin1(key));
     }
     ZStartupTrace::write(QStringLiteral("default configuration loaded"));

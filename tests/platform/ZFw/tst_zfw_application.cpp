@@ -1,11 +1,16 @@
 #include <Application.h>
 #include <FSUtils.h>
+#include <MainWindow.h>
+#include <ZDocument.h>
+#include <ZDocumentArea.h>
+#include <ZDocumentWindow.h>
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QFileOpenEvent>
+#include <QtGui/QImage>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 
@@ -18,6 +23,7 @@ private slots:
     void initCreatesTheWorkFolders();
     void initFailsWhenAFolderCannotBeMade();
     void filesHandedOverWhileStartingAreHeld();
+    void laterFilesReachTheMainWindow();
 };
 
 void tst_ZFwApplication::namesComeFromTheBrand()
@@ -66,6 +72,26 @@ void tst_ZFwApplication::filesHandedOverWhileStartingAreHeld()
     QCOMPARE(asked.size(), 1);
     QCOMPARE(asked.first().first().value<QList<QString>>(), QList<QString>{QStringLiteral("/tmp/second.png")});
     QVERIFY(app->filesForDelayedLoad().isEmpty());
+}
+
+void tst_ZFwApplication::laterFilesReachTheMainWindow()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("later.png"));
+    QImage image(30, 20, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QVERIFY(image.save(path, "PNG"));
+
+    Application *app = Application::instance();
+    app->enableDelayedFileLoad(false);
+    MainWindow window;
+    window.setup();
+    // As the program connects them: through the framework's virtual slot.
+    connect(app, &Application::needOpenFiles, &window, &ZMainWindow::openFiles);
+    window.show();
+    QCoreApplication::postEvent(app, new QFileOpenEvent(path));
+    QTRY_COMPARE(window.documentArea()->documentWindows().size(), 1);
+    QCOMPARE(window.documentArea()->documentWindows().first()->document()->filePath(), path);
 }
 
 int main(int argc, char **argv)
