@@ -311,7 +311,9 @@ void tst_ShapesCircles::ringPaintsAsClippedEllipse_data()
 }
 
 // The ring fills the larger circle's area outside the smaller one's, as an
-// ellipse clipped to the difference of the two circle items' shapes would.
+// ellipse clipped to the difference of the two circle items' shapes would:
+// alike but for a little antialiasing along the edges, where the ring is cut
+// along exact circles or by path operations instead of an antialiased clip.
 void tst_ShapesCircles::ringPaintsAsClippedEllipse()
 {
     QFETCH(double, r1);
@@ -356,31 +358,49 @@ void tst_ShapesCircles::ringPaintsAsClippedEllipse()
         item.paint(&painter, &option, nullptr);
     }
 
-    // Nested circles are cut along their exact outlines rather than the
-    // stroker's approximation of them: alike but for a little antialiasing
-    // along the two edges. Other circles are cut exactly as before.
+    // Alike but along edges: a pixel may differ only where the expected
+    // image itself changes colour within a pixel of it (its antialiasing,
+    // where the old clip multiplied its own coverage into the ellipse's).
+    const auto colourDistance = [](const QColor &a, const QColor &b) {
+        return qMax(qMax(qAbs(a.red() - b.red()), qAbs(a.green() - b.green())), qAbs(a.blue() - b.blue()));
+    };
+    const auto onEdge = [&expected, &colourDistance](int x, int y) {
+        const QColor c = expected.pixelColor(x, y);
+        for (int dy = -1; dy <= 1; ++dy) {
+            for (int dx = -1; dx <= 1; ++dx) {
+                const int nx = x + dx;
+                const int ny = y + dy;
+                if (nx >= 0 && ny >= 0 && nx < expected.width() && ny < expected.height()
+                    && colourDistance(expected.pixelColor(nx, ny), c) > 8)
+                    return true;
+            }
+        }
+        return false;
+    };
     int differing = 0;
-    int worst = 0;
+    int offEdges = 0;
     for (int y = 0; y < got.height(); ++y) {
         for (int x = 0; x < got.width(); ++x) {
-            const QColor a = got.pixelColor(x, y);
-            const QColor b = expected.pixelColor(x, y);
-            const int d = qMax(qMax(qAbs(a.red() - b.red()), qAbs(a.green() - b.green())),
-                               qAbs(a.blue() - b.blue()));
-            worst = qMax(worst, d);
-            differing += d > 8 ? 1 : 0;
+            if (colourDistance(got.pixelColor(x, y), expected.pixelColor(x, y)) > 8) {
+                ++differing;
+                offEdges += onEdge(x, y) ? 0 : 1;
+            }
         }
     }
-    const QString report = QStringLiteral("%1 pixels differ, by %2 at most").arg(differing).arg(worst);
-    if (nested) {
-        const double edges = 2 * M_PI * (r1 + r2 + pen.widthF() + 2);
-        QVERIFY2(worst <= 40 && differing <= edges, qPrintable(report));
-        // The band itself is filled alike.
-        const QPointF band(100 + qMax(r1, r2) - pen.widthF() - 3, 100);
-        QCOMPARE(got.pixelColor(band.toPoint()), expected.pixelColor(band.toPoint()));
-    } else {
-        QVERIFY2(differing == 0, qPrintable(report));
-    }
+    const QString report = QStringLiteral("%1 pixels differ, %2 of them off the edges").arg(differing).arg(offEdges);
+    // Two pixels deep along the outlines of both circles, and of the band.
+    const double edges = 2 * 2 * M_PI * (r1 + r2 + pen.widthF() + 2);
+    QVERIFY2(offEdges == 0 && differing <= edges, qPrintable(report));
+    // The band itself is filled alike.
+    const QPointF band(100 + qMax(r1, r2) - pen.widthF() - 3, 100);
+    QCOMPARE(got.pixelColor(band.toPoint()), expected.pixelColor(band.toPoint()));
+    // A paint sets no clip of its own (only the scene's, which an item
+    // outside a scene does not get), unless the outline is cosmetic, whose
+    // width is only known on the screen.
+    itemtest::RecordingDevice device;
+    device.paintItem(&item);
+    QCOMPARE(device.clipPaths > 0, pen.isCosmetic() && pen.style() != Qt::NoPen);
+    Q_UNUSED(nested);
 }
 
 ZS_TEST_MAIN(tst_ShapesCircles)

@@ -6,6 +6,8 @@
 
 #include <ZMeasurementCircle.h>
 
+#include <QtGui/QPainterPathStroker>
+
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -23,6 +25,14 @@ public:
     QPainterPath ringPath;
     // The rectangle of the larger circle, filled inside the ring path.
     QRectF fillRect;
+    // What that clipped ellipse covers, kept so that a paint sets no clip:
+    // the part of its inside filled with the brush, and the part of its
+    // outline filled with the pen's brush.
+    QPainterPath fillPath;
+    QPainterPath penPath;
+    // A cosmetic outline has its width on the screen, not in the item: it is
+    // clipped at each paint instead.
+    bool clipOnPaint = false;
 };
 
 namespace {
@@ -53,6 +63,41 @@ std::optional<QRectF> circleArea(const ZGIEllipse *circle)
     if (!std::isfinite(reach))
         return std::nullopt;
     return ZGIShapeGeometry::grown(r, reach);
+}
+
+QPainterPath ellipsePath(const QRectF &r)
+{
+    QPainterPath p;
+    p.addEllipse(r);
+    return p;
+}
+
+QPainterPath ellipsePath(const QPointF &centre, double radius)
+{
+    return ellipsePath(QRectF(centre.x() - radius, centre.y() - radius, 2 * radius, 2 * radius));
+}
+
+// Two nested ellipses, the inner one a hole.
+QPainterPath withHole(const QPainterPath &outer, const QPainterPath &hole)
+{
+    QPainterPath p = outer;
+    p.setFillRule(Qt::OddEvenFill);
+    p.addPath(hole);
+    return p;
+}
+
+QPainterPath outline(const QPainterPath &path, const QPen &pen)
+{
+    QPainterPathStroker stroker;
+    stroker.setWidth(pen.widthF());
+    stroker.setCapStyle(pen.capStyle());
+    stroker.setJoinStyle(pen.joinStyle());
+    stroker.setMiterLimit(pen.miterLimit());
+    if (pen.style() != Qt::SolidLine) {
+        stroker.setDashPattern(pen.dashPattern());
+        stroker.setDashOffset(pen.dashOffset());
+    }
+    return stroker.createStroke(path);
 }
 
 } // namespace
@@ -131,13 +176,27 @@ void ZGIRing::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, Q
     Q_D(const ZGIRing);
     const QSharedPointer<ZMeasurementRing> m = measurement();
     painter->save();
-    painter->setPen(m->pen());
-    painter->setBrush(m->brush());
     painter->setRenderHint(QPainter::Antialiasing, true);
-    // Intersected with the clip the scene already set, so the fill stays
-    // inside the area being painted.
-    painter->setClipPath(d->ringPath, Qt::IntersectClip);
-    painter->drawEllipse(d->fillRect);
+    if (d->clipOnPaint) {
+        painter->setPen(m->pen());
+        painter->setBrush(m->brush());
+        // Intersected with the clip the scene already set, so the fill stays
+        // inside the area being painted.
+        painter->setClipPath(d->ringPath, Qt::IntersectClip);
+        painter->drawEllipse(d->fillRect);
+    } else {
+        // The larger circle's ellipse cut to the ring, as areas built once
+        // per change: no clip to rasterise at each paint.
+        painter->setPen(Qt::NoPen);
+        if (!d->fillPath.isEmpty() && m->brush().style() != Qt::NoBrush) {
+            painter->setBrush(m->brush());
+            painter->drawPath(d->fillPath);
+        }
+        if (!d->penPath.isEmpty()) {
+            painter->setBrush(m->pen().brush());
+            painter->drawPath(d->penPath);
+        }
+    }
     painter->restore();
     ZGItemBase::paint(painter, option, widget);
 }
@@ -169,18 +228,47 @@ void ZGIRing::updateRing()
     bool nested = false;
     const std::optional<QRectF> outer = circleArea(larger);
     const std::optional<QRectF> hole = circleArea(smaller);
+    double centres = 0;
     if (outer && hole && plainStroke(m->pen())) {
-        const double centres = QLineF(outer->center(), hole->center()).length();
+        centres = QLineF(outer->center(), hole->center()).length();
         if (centres + hole->width() / 2 < outer->width() / 2) {
             nested = true;
-            QPainterPath ring;
-            ring.setFillRule(Qt::OddEvenFill);
-            ring.addEllipse(*outer);
-            ring.addEllipse(*hole);
-            d->ringPath = ring;
+            d->ringPath = withHole(ellipsePath(*outer), ellipsePath(*hole));
         }
     }
     if (!nested)
         d->ringPath = firstLarger ? s1.subtracted(s2) : s2.subtracted(s1);
+
+    // The ellipse of the larger circle, filled and outlined, cut to the ring.
+    // Nested circles with a solid outline need no path operation either: the
+    // fill is the ellipse with the hole, the outline a band about the
+    // ellipse's edge reaching no further out than the ring, both with the
+    // hole where it reaches them.
+    const QPen pen = m->pen();
+    d->clipOnPaint = pen.style() != Qt::NoPen && pen.isCosmetic();
+    d->fillPath = QPainterPath();
+    d->penPath = QPainterPath();
+    if (!d->clipOnPaint && ZGIShapeGeometry::isFinite(d->fillRect) && !d->fillRect.isEmpty()) {
+        const QPainterPath disc = ellipsePath(d->fillRect);
+        const bool round = qFuzzyCompare(d->fillRect.width() + 1, d->fillRect.height() + 1);
+        const double radius = d->fillRect.width() / 2;
+        const double holeRadius = nested ? hole->width() / 2 : 0;
+        const QPainterPath holePath = nested ? ellipsePath(*hole) : QPainterPath();
+        if (nested && round && centres + holeRadius <= radius)
+            d->fillPath = withHole(disc, holePath);
+        else
+            d->fillPath = disc.intersected(d->ringPath);
+        if (pen.style() != Qt::NoPen) {
+            const double halfWidth = pen.widthF() / 2;
+            const double inner = radius - halfWidth;
+            if (nested && round && pen.style() == Qt::SolidLine && inner > 0 && centres + holeRadius <= inner) {
+                const double reach = std::min(radius + halfWidth, outer->width() / 2);
+                d->penPath = withHole(ellipsePath(d->fillRect.center(), reach),
+                                      ellipsePath(d->fillRect.center(), inner));
+            } else {
+                d->penPath = outline(disc, pen).intersected(d->ringPath);
+            }
+        }
+    }
     refreshBoundingRect();
 }

@@ -133,7 +133,7 @@ private:
 };
 
 // A paint device that keeps a log of the lines, paths and ellipses drawn on
-// it, each with the pen in effect.
+// it, each with the pen in effect, and counts the clip paths set.
 class RecordingDevice : public QPaintDevice
 {
 public:
@@ -151,6 +151,8 @@ public:
     QList<Lines> lines;
     int paths = 0;
     int ellipses = 0;
+    // Clip paths in effect for a drawing call.
+    int clipPaths = 0;
 
     // Paints the item directly (no cache) as the scene would.
     void paintItem(QGraphicsItem *item)
@@ -202,6 +204,8 @@ private:
         {
             if (state.state() & DirtyPen)
                 m_pen = state.pen();
+            if ((state.state() & DirtyClipPath) && state.clipOperation() != Qt::NoClip)
+                ++m_device->clipPaths;
         }
         void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
         void drawLines(const QLineF *lines, int count) override
