@@ -18,6 +18,7 @@
 #include <QtTest/QTest>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -75,6 +76,14 @@ public:
 };
 
 QStringList *capturedInfo = nullptr;
+int *arrowDiagnostics = nullptr;
+
+void countArrowDiagnostics(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtDebugMsg && arrowDiagnostics && qstrcmp(context.category, "gui.legend.arrow") == 0
+        && message.startsWith(QLatin1String("redrawArrow")))
+        ++*arrowDiagnostics;
+}
 
 void captureInfo(QtMsgType type, const QMessageLogContext &, const QString &message)
 {
@@ -98,6 +107,8 @@ private Q_SLOTS:
     void arrowTargets();
     void turnedShape();
     void turnedShapeFollowedAfterEachChange();
+    void oneRedrawPerChange_data();
+    void oneRedrawPerChange();
     void hugeShapesKeepTheArrow();
     void heavyOperationClearsTheArrow();
     void parentItemDeletedFirst_data();
@@ -119,6 +130,8 @@ private:
     ZGISegment *m_shapeItem = nullptr;
     ZGILegend *m_item = nullptr;
 };
+
+Q_DECLARE_METATYPE(std::function<void(tst_TextsLegend *)>)
 
 void tst_TextsLegend::init()
 {
@@ -354,6 +367,50 @@ void tst_TextsLegend::turnedShapeFollowedAfterEachChange()
     legend->setRect(QRectF(240, 20, 80, 30));
     QVERIFY(frame->arrowLine().length() > 0);
     QVERIFY2(qAbs(frame->arrowLine().p2().y() - (95 - 1 - 3)) < 0.5, qPrintable(QString::number(frame->arrowLine().p2().y())));
+}
+
+// A change reaches the legend through several signals (the shape's own, the
+// legend's news of its parent, the legend's geometry); the arrow is drawn
+// once for it, and not at all for a change that leaves it as it is. Each
+// drawing writes one diagnostic of the arrow's category.
+void tst_TextsLegend::oneRedrawPerChange_data()
+{
+    QTest::addColumn<std::function<void(tst_TextsLegend *)>>("change");
+    QTest::addColumn<int>("redraws");
+    using Change = std::function<void(tst_TextsLegend *)>;
+    QTest::newRow("shape moved") << Change([](tst_TextsLegend *t) { t->m_shape->setLine(QLineF(500, 500, 700, 500)); })
+                                 << 1;
+    QTest::newRow("box moved") << Change([](tst_TextsLegend *t) { t->m_legend->setRect(QRectF(50, 20, 80, 30)); })
+                               << 1;
+    QTest::newRow("legend pen widened") << Change([](tst_TextsLegend *t) { t->m_legend->setPen(QPen(Qt::black, 4)); })
+                                        << 1;
+    QTest::newRow("arrow head size") << Change([](tst_TextsLegend *t) { t->m_legend->setNotchSize(16); }) << 1;
+    QTest::newRow("legend opacity") << Change([](tst_TextsLegend *t) { t->m_legend->setOpacity(0.5); }) << 0;
+    QTest::newRow("shape's brush") << Change([](tst_TextsLegend *t) { t->m_shape->setBrush(QColor(Qt::red)); })
+                                   << 0;
+}
+
+void tst_TextsLegend::oneRedrawPerChange()
+{
+    QFETCH(std::function<void(tst_TextsLegend *)>, change);
+    QFETCH(int, redraws);
+
+    build(QRectF(400, 300, 80, 30));
+    const QLineF before = frame()->arrowLine();
+    const QPainterPath beforeHead = frame()->arrowPainterPath();
+    QLoggingCategory::setFilterRules(QStringLiteral("gui.legend.arrow.debug=true"));
+    int count = 0;
+    arrowDiagnostics = &count;
+    const QtMessageHandler previous = qInstallMessageHandler(countArrowDiagnostics);
+    change(this);
+    qInstallMessageHandler(previous);
+    arrowDiagnostics = nullptr;
+    QLoggingCategory::setFilterRules(QStringLiteral("gui.legend.arrow.debug=false"));
+    QCOMPARE(count, redraws);
+    // The arrow drawn is the one the change asks for.
+    QCOMPARE(frame()->arrowLine() != before || frame()->arrowPainterPath() != beforeHead, redraws > 0);
+    QVERIFY(distanceToSegment(frame()->arrowLine().p2(), m_shape->line()) < 4 + m_legend->pen().widthF());
+    QVERIFY(distanceToRectOutline(frame()->arrowLine().p1(), m_legend->rect()) < 0.5);
 }
 
 void tst_TextsLegend::hugeShapesKeepTheArrow()

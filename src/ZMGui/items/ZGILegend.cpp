@@ -143,6 +143,21 @@ public:
     ShapeGeometry shapeGeometry;
     bool shapeGeometryValid = false;
 
+    // What the arrow was last drawn from. One change of the shape reaches
+    // the legend through several signals (the shape's, the legend's news of
+    // its parent, its own geometry); the arrow is drawn for the first and the
+    // others, finding everything as it was, leave it.
+    struct ArrowInputs
+    {
+        QTransform legendToParent;
+        QTransform frameToScene;
+        QPolygonF textPolygon;
+        QPointF anchorPoint;
+        double notchSize = 0;
+    };
+    ArrowInputs arrowInputs;
+    bool arrowInputsValid = false;
+
     QGraphicsItem *parentItem = nullptr;
     QSharedPointer<const bool> parentAlive;
     QPointer<QObject> parentObject;
@@ -258,12 +273,16 @@ void ZGILegend::redrawArrow()
         frame->setArrowPainterPath(QPainterPath());
         frame->update();
     };
+    // Without a shape to aim at, the arrow is drawn again on the next
+    // trigger, whatever that finds.
     if (ZM::isHeavyOpInProgress()) {
+        d->arrowInputsValid = false;
         clearArrow();
         return;
     }
     QGraphicsItem *parent = d->liveParent();
     if (!parent) {
+        d->arrowInputsValid = false;
         clearArrow();
         return;
     }
@@ -290,6 +309,7 @@ void ZGILegend::redrawArrow()
     parentRotation.transform(&parentTransform);
 
     ZGILegendPrivate::ShapeGeometry &geometry = d->shapeGeometry;
+    bool sameShape = true;
     if (!d->shapeGeometryValid || geometry.transform != parentTransform || !sameStroke(geometry.pen, pen)
         || !samePath(geometry.shape, parentShape)) {
         geometry = ZGILegendPrivate::ShapeGeometry();
@@ -298,7 +318,29 @@ void ZGILegend::redrawArrow()
         geometry.pen = pen;
         geometry.polygon = parentShape.toFillPolygon(parentTransform);
         d->shapeGeometryValid = true;
+        sameShape = false;
     }
+
+    // Everything else the arrow depends on; all of it as last time means the
+    // frame's arrow is already this one.
+    ZGILegendPrivate::ArrowInputs inputs;
+    inputs.legendToParent = legendToParent;
+    inputs.frameToScene = frame->sceneTransform();
+    inputs.textPolygon = textPolygon;
+    if (const IZGItemBase *parentBase = dynamic_cast<const IZGItemBase *>(parent)) {
+        if (const IZClassHasMeasurement *holder = dynamic_cast<const IZClassHasMeasurement *>(parentBase)) {
+            if (const QSharedPointer<ZMeasurement> pm = holder->measurementBase())
+                inputs.anchorPoint = pm->anchorPoint();
+        }
+    }
+    inputs.notchSize = legend->notchSize();
+    const ZGILegendPrivate::ArrowInputs &last = d->arrowInputs;
+    if (sameShape && d->arrowInputsValid && last.legendToParent == inputs.legendToParent
+        && last.frameToScene == inputs.frameToScene && last.textPolygon == inputs.textPolygon
+        && last.anchorPoint == inputs.anchorPoint && last.notchSize == inputs.notchSize)
+        return;
+    d->arrowInputs = inputs;
+    d->arrowInputsValid = true;
     const QPolygonF &parentPolygon = geometry.polygon;
     const QPolygonF textArea(textPolygon.boundingRect().adjusted(-20, -20, 20, 20));
     if (!parentPolygon.intersected(textArea).isEmpty()) {
