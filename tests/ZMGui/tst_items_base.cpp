@@ -123,6 +123,7 @@ private slots:
     void followsMeasurement();
     void switchedOnAgainWaitsForNextChange();
     void boundsHaveRoomForSelection();
+    void paintingStopsNearTheScene();
     void nonFiniteGeometryGivesEmptyFiniteBounds_data();
     void nonFiniteGeometryGivesEmptyFiniteBounds();
 
@@ -254,6 +255,36 @@ bool finite(const QRectF &r)
 }
 
 } // namespace
+
+// A shape reaching far beyond the scene is painted up to 1000 units around
+// it and no further; within that limit everything is painted.
+void tst_ItemsBase::paintingStopsNearTheScene()
+{
+    Scene scene;
+    scene.setSceneRect(0, 0, 100, 100);
+    const auto longOne = makeSegment(QLineF(-5000, 30, 5000, 30));
+    longOne->setPen(QPen(Qt::red, 40));
+    scene.addItem(makeItem(longOne));
+    const auto inside = makeSegment(QLineF(-900, 70, 900, 70));
+    inside->setPen(QPen(Qt::blue, 40));
+    scene.addItem(makeItem(inside));
+
+    // One pixel for every 10 scene units, from x -3000 to 3000.
+    QImage image(600, 10, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    scene.render(&painter, QRectF(image.rect()), QRectF(-3000, 0, 6000, 100), Qt::IgnoreAspectRatio);
+    painter.end();
+    auto at = [&image](double sceneX, double sceneY) {
+        return image.pixelColor(int((sceneX + 3000) / 10), int(sceneY / 10));
+    };
+    QCOMPARE(at(-2000, 30), QColor(Qt::white));
+    QCOMPARE(at(2500, 30), QColor(Qt::white));
+    QCOMPARE(at(-950, 30), QColor(Qt::red));
+    QCOMPARE(at(1050, 30), QColor(Qt::red));
+    QCOMPARE(at(-850, 70), QColor(Qt::blue));
+    QCOMPARE(at(850, 70), QColor(Qt::blue));
+}
 
 // Non-finite coordinates reach the items through their measurements (the
 // model accepts them). Whatever an item makes of them, the bounds the scene

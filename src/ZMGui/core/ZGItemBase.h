@@ -10,6 +10,7 @@
 #include "ZClassHasMeasurement.h"
 #include "ZGItemData.h"
 #include "ZGItemPaint.h"
+#include "ZGItemPaint_p.h"
 #include "ZGUndoFramework.h"
 #include "zmgui_global.h"
 
@@ -26,6 +27,7 @@
 #include <QtWidgets/QStyleOptionGraphicsItem>
 
 #include <cmath>
+#include <memory>
 
 // The base of every measurement item: a Qt graphics item of kind Q that
 // follows its measurement of kind M (geometry, pen, brush, opacity, z index,
@@ -100,6 +102,8 @@ private:
     ZConnection<QMetaObject::Connection> m_penConnection;
     ZConnection<QMetaObject::Connection> m_brushConnection;
     QRectF m_boundingRect;
+    // The selection halo's stroke, made on the first paint that shows it.
+    std::unique_ptr<ZGSelectionHaloCache> m_haloCache;
     // Set while the item applies a state of its measurement to itself: Qt
     // reports those changes back through itemChange(), and they must not turn
     // into commands (during undo or redo they would run into the stack).
@@ -351,18 +355,25 @@ void ZGItemBase<M, Q>::paint(QPainter *painter, const QStyleOptionGraphicsItem *
     QStyleOptionGraphicsItem plain(*option);
     plain.state &= ~QStyle::State_Selected;
 
-    // Very large shapes are not painted far outside the scene.
-    if (QGraphicsScene *s = Q::scene()) {
+    // Very large shapes are not painted far outside the scene. An item whose
+    // bounds lie inside that limit needs no clip: it would cut nothing, and
+    // setting it costs the painter a clip region as large as the device.
+    QGraphicsScene *s = Q::scene();
+    const QRectF limit = s ? s->sceneRect().adjusted(-1000, -1000, 1000, 1000) : QRectF();
+    if (s && !limit.contains(Q::sceneBoundingRect())) {
         QPainterPath clip;
-        clip.addPolygon(Q::mapFromScene(s->sceneRect().adjusted(-1000, -1000, 1000, 1000)));
+        clip.addPolygon(Q::mapFromScene(limit));
         clip.closeSubpath();
         painter->setClipPath(clip, Qt::IntersectClip);
         painter->setClipping(true);
     }
 
     const QSharedPointer<ZMeasurement> m = this->measurementBase();
-    if (m_canDrawOutline)
-        ZM::paintZGItemBase(this, this, m, painter, option, widget);
+    if (m_canDrawOutline && m && (m->isSelected() || (m->parent() && m->parent()->isSelected()))) {
+        if (!m_haloCache)
+            m_haloCache = std::make_unique<ZGSelectionHaloCache>();
+        ZM::paintSelectionHalo(this, this, m, painter, m_haloCache.get());
+    }
     Q::paint(painter, &plain, widget);
     ZM::paintNotches(painter, m, notchPath());
     if (m_canDrawOutline)

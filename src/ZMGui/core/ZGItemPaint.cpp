@@ -1,12 +1,14 @@
 #include "ZGItemPaint.h"
 
 #include "IZGItemBase.h"
+#include "ZGItemPaint_p.h"
 
 #include <MathUtils.h>
 #include <ZMeasurement.h>
 #include <ZMeasurementLegendBase.h>
 
 #include <QtGui/QPainter>
+#include <QtGui/QPainterPathStroker>
 #include <QtGui/QPen>
 #include <QtGui/QTransform>
 #include <QtWidgets/QGraphicsEllipseItem>
@@ -18,6 +20,7 @@
 #include <QtWidgets/QWidget>
 
 #include <algorithm>
+#include <cmath>
 
 #include <optional>
 
@@ -135,11 +138,20 @@ QPainterPath measurementContourPath(const QGraphicsItem *item, const IZGItemBase
 void paintZGItemBase(QGraphicsItem *item, IZGItemBase *itemBase, const QSharedPointer<ZMeasurement> &measurement,
                      QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
 {
+    paintSelectionHalo(item, itemBase, measurement, painter, nullptr);
+}
+
+void paintSelectionHalo(QGraphicsItem *item, IZGItemBase *itemBase, const QSharedPointer<ZMeasurement> &measurement,
+                        QPainter *painter, ZGSelectionHaloCache *cache)
+{
     if (!item || !painter || !selectionLookShown(itemBase, measurement))
         return;
     QPainterPath contour = measurementContourPath(item, itemBase);
-    if (itemBase)
-        contour.addPath(itemBase->notchPath());
+    if (itemBase) {
+        const QPainterPath notches = itemBase->notchPath();
+        if (!notches.isEmpty())
+            contour.addPath(notches);
+    }
     if (contour.isEmpty())
         return;
     const LookMetrics metrics = lookMetrics(painter, measurement.data());
@@ -153,11 +165,51 @@ void paintZGItemBase(QGraphicsItem *item, IZGItemBase *itemBase, const QSharedPo
     const double a = std::min(2 * room * metrics.l + w, w + 6);
     if (!(a > w + 1))
         return;
+    const double outerWidth = a * metrics.r;
+    const double innerWidth = std::min(a, w + 4) * metrics.r;
+    const QColor outerColour(0, 0, 0, 140);
+    const QColor innerColour(255, 255, 255, 230);
 
-    QPen outer = cosmeticPen(QColor(0, 0, 0, 140), a * metrics.r);
+    // The bands are cosmetic: their widths are screen pixels. Under a device
+    // transform that only scales evenly, turns and moves, they are the same
+    // as the contour stroked in item coordinates with the widths divided by
+    // the scale, which is kept while neither the contour nor the scale
+    // changes, and filled.
+    const QTransform device = painter->deviceTransform();
+    const QTransform linear(device.m11(), device.m12(), device.m21(), device.m22(), 0, 0);
+    const double scale = std::sqrt(std::abs(linear.determinant()));
+    const bool even = device.type() <= QTransform::TxRotate && scale > 0
+        && qFuzzyCompare(device.m11() + 1, device.m22() + 1) && qFuzzyCompare(device.m12() + 1, -device.m21() + 1);
+    if (cache && even) {
+        if (cache->linear != linear || cache->lineWidth != w || cache->outerWidth != outerWidth
+            || cache->innerWidth != innerWidth || !(cache->contour == contour) || cache->outer.isEmpty()) {
+            QPainterPathStroker stroker;
+            stroker.setCapStyle(Qt::RoundCap);
+            stroker.setJoinStyle(Qt::RoundJoin);
+            stroker.setWidth(outerWidth / scale);
+            cache->outer = stroker.createStroke(contour);
+            stroker.setWidth(innerWidth / scale);
+            cache->inner = stroker.createStroke(contour);
+            cache->contour = contour;
+            cache->linear = linear;
+            cache->lineWidth = w;
+            cache->outerWidth = outerWidth;
+            cache->innerWidth = innerWidth;
+        }
+        painter->save();
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(outerColour);
+        painter->drawPath(cache->outer);
+        painter->setBrush(innerColour);
+        painter->drawPath(cache->inner);
+        painter->restore();
+        return;
+    }
+
+    QPen outer = cosmeticPen(outerColour, outerWidth);
     outer.setCapStyle(Qt::RoundCap);
     outer.setJoinStyle(Qt::RoundJoin);
-    QPen inner = cosmeticPen(QColor(255, 255, 255, 230), std::min(a, w + 4) * metrics.r);
+    QPen inner = cosmeticPen(innerColour, innerWidth);
     inner.setCapStyle(Qt::RoundCap);
     inner.setJoinStyle(Qt::RoundJoin);
 
