@@ -4,6 +4,7 @@
 #include <ZGISegment.h>
 #include <ZGISegmentWithNotches.h>
 #include <ZGItemPaint.h>
+#include <ZGItemPaint_p.h>
 
 #include <MathUtils.h>
 #include <ZMGeometryUtils.h>
@@ -125,6 +126,8 @@ private slots:
     void selectionLook_data();
     void selectionLook();
     void renderedSegmentScene();
+    void keptHaloPaintsAsStroked_data();
+    void keptHaloPaintsAsStroked();
     void legendAnchor();
 };
 
@@ -431,6 +434,69 @@ void tst_Paint::renderedSegmentScene()
             if (std::abs(y - 120) >= 3 && notches.contains(QPointF(x + 0.5, y + 0.5)))
                 stillRed += isRed(image.pixelColor(x, y)) ? 1 : 0;
     QVERIFY(stillRed >= inside * 8 / 10);
+}
+
+// The halo kept between paints looks as the one stroked at each paint does,
+// under every view transform (stroked directly where the view is not an even
+// scale), and follows a change of the contour or of the scale.
+void tst_Paint::keptHaloPaintsAsStroked_data()
+{
+    QTest::addColumn<QTransform>("view");
+    QTest::newRow("unscaled") << QTransform();
+    QTest::newRow("zoomed in") << QTransform::fromScale(2.5, 2.5);
+    QTest::newRow("zoomed out, moved") << QTransform::fromScale(0.5, 0.5) * QTransform::fromTranslate(30, 10);
+    QTest::newRow("turned") << QTransform().rotate(30) * QTransform::fromTranslate(60, -20);
+    QTest::newRow("stretched") << QTransform::fromScale(2, 1);
+}
+
+void tst_Paint::keptHaloPaintsAsStroked()
+{
+    QFETCH(QTransform, view);
+    auto m = QSharedPointer<ZMeasurementSegmentWithNotches>::create();
+    m->setLine(QLineF(20, 30, 150, 70));
+    m->setPen(QPen(Qt::red, 3));
+    m->setNotchSize(12);
+    m->setEndNotch(ZM::Arrow);
+    m->setSelected(true);
+    ZGISegmentWithNotches item(m);
+
+    ZGSelectionHaloCache cache;
+    auto paintHalo = [&](bool kept) {
+        QImage image = blank(400, 260);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setTransform(view);
+        if (kept)
+            ZM::paintSelectionHalo(&item, &item, m, &painter, &cache);
+        else
+            ZM::paintZGItemBase(&item, &item, m, &painter, nullptr, nullptr);
+        return image;
+    };
+    // Alike but along the bands' antialiased edges.
+    auto alike = [](const QImage &a, const QImage &b) {
+        int differing = 0;
+        for (int y = 0; y < a.height(); ++y) {
+            for (int x = 0; x < a.width(); ++x) {
+                const QColor p = a.pixelColor(x, y);
+                const QColor q = b.pixelColor(x, y);
+                differing += qMax(qMax(qAbs(p.red() - q.red()), qAbs(p.green() - q.green())),
+                                  qAbs(p.blue() - q.blue())) > 40 ? 1 : 0;
+            }
+        }
+        return differing < 60;
+    };
+
+    const QImage stroked = paintHalo(false);
+    QVERIFY(changedPixels(stroked) > 500);
+    QVERIFY(alike(paintHalo(true), stroked));
+    // Drawn again from what was kept.
+    QVERIFY(alike(paintHalo(true), stroked));
+    // A new contour.
+    m->setLine(QLineF(40, 120, 180, 20));
+    QVERIFY(alike(paintHalo(true), paintHalo(false)));
+    // A new scale.
+    view.scale(1.5, 1.5);
+    QVERIFY(alike(paintHalo(true), paintHalo(false)));
 }
 
 void tst_Paint::legendAnchor()
