@@ -3,6 +3,8 @@
 #include <QtCore/QByteArray>
 #include <QtCore/QFile>
 
+#include <malloc.h>
+
 // Resident and peak resident memory of this process in KiB, from
 // /proc/self/status; 0 where it cannot be read.
 namespace BenchMemory {
@@ -28,6 +30,14 @@ inline long residentKiB()
 inline long peakResidentKiB()
 {
     return statusField("VmHWM");
+}
+
+// Heap memory in use (allocated and not freed) in KiB: steadier than the
+// resident size for what a set of objects costs, since freed memory that the
+// allocator keeps does not count.
+inline long heapInUseKiB()
+{
+    return long(mallinfo2().uordblks / 1024);
 }
 
 } // namespace BenchMemory
