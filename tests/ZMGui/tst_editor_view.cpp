@@ -31,6 +31,7 @@
 #include <ZMeasurementSegment.h>
 
 #include <QtGui/QUndoStack>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QGraphicsView>
 
 using namespace EditorTest;
@@ -135,6 +136,7 @@ private slots:
     void turnedRectangle();
     void polyline();
     void currentEndsMidDrag();
+    void focusedWrapperKeepsItsEditor();
 };
 
 void tst_EditorView::segment()
@@ -323,6 +325,59 @@ void tst_EditorView::currentEndsMidDrag()
     QCOMPARE(m->p1(), QPointF(0, 0));
     stack->redo();
     QVERIFY(m->p1() != QPointF(0, 0));
+}
+
+void tst_EditorView::focusedWrapperKeepsItsEditor()
+{
+    // A host that lets its wrappers take the focus: a press on a handle must
+    // not move the focus off the wrapper, whose focus-out would deselect the
+    // measurement and delete the editor under the press.
+    View v;
+    QVERIFY(QTest::qWaitForWindowExposed(&v.view));
+    QApplication::setActiveWindow(&v.view);
+    QVERIFY(QTest::qWaitForWindowActive(&v.view));
+    auto m = QSharedPointer<ZMeasurementPolyLine>::create();
+    m->setPoints(QPolygonF({QPointF(0, 0), QPointF(50, 50), QPointF(100, 0)}));
+    auto wrapper = new GraphicsItem<ZGIPolyline, ZGIPolylineEditor<ZGItemHandleRect>, ZMeasurementPolyLine>(
+        m, new ZGIPolyline(m), &v.scene);
+    wrapper->setFlag(QGraphicsItem::ItemIsFocusable);
+    wrapper->setFocus();
+    QVERIFY(wrapper->hasFocus());
+    QVERIFY(m->isSelected());
+    m->setCurrent(true);
+    auto editor = dynamic_cast<ZGIPolylineEditor<ZGItemHandleRect> *>(wrapper->editor());
+    QVERIFY(editor);
+    app()->resetAll();
+    const QPointF target = drag(v, editor->handles().at(2), QPoint(20, 20));
+    QCOMPARE(wrapper->editor(), static_cast<QGraphicsItem *>(editor));
+    QVERIFY(wrapper->hasFocus());
+    QVERIFY(m->isSelected() && m->isCurrent());
+    QVERIFY(distance(m->pointAt(2), target) < 1.0);
+    QCOMPARE(app()->stack()->count(), 1);
+
+    // Also with the handles that a new point brings.
+    m->appendPoint(QPointF(150, 50));
+    const QPointF next = drag(v, editor->handles().at(3), QPoint(-10, 20));
+    QCOMPARE(wrapper->editor(), static_cast<QGraphicsItem *>(editor));
+    QVERIFY(wrapper->hasFocus());
+    QVERIFY(distance(m->pointAt(3), next) < 1.0);
+    delete wrapper;
+
+    // The shape editor's rotate handle stands off the shape.
+    auto r = QSharedPointer<ZMeasurementRect>::create();
+    const QRectF rect(0, 0, 100, 50);
+    r->setCore({rect, 0, rect.center()});
+    auto shapeWrapper = new GraphicsItem<ZGIRect, ZGIShapeEditorWithRotate, ZMeasurementRectBase>(r, new ZGIRect(r),
+                                                                                                 &v.scene);
+    shapeWrapper->setFlag(QGraphicsItem::ItemIsFocusable);
+    shapeWrapper->setFocus();
+    r->setCurrent(true);
+    auto shapeEditor = dynamic_cast<ZGIShapeEditorWithRotate *>(shapeWrapper->editor());
+    QVERIFY(shapeEditor);
+    drag(v, shapeEditor->handleRotate(), QPoint(60, 30));
+    QCOMPARE(shapeWrapper->editor(), static_cast<QGraphicsItem *>(shapeEditor));
+    QVERIFY(r->angle() != 0.0);
+    delete shapeWrapper;
 }
 
 ZS_EDITOR_TEST_MAIN(tst_EditorView)

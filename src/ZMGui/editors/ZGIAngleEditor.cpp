@@ -28,6 +28,8 @@ ZGIAngleEditor<H>::ZGIAngleEditor(QSharedPointer<ZMeasurementAngle> m, QGraphics
     , pointBHandle(new H(this, QCursor(Qt::SizeAllCursor), QCursor(Qt::SizeAllCursor), false))
     , centerHandle(new H(this, QCursor(Qt::SizeAllCursor), QCursor(Qt::SizeAllCursor), false))
 {
+    for (H *handle : {pointAHandle, pointBHandle, centerHandle})
+        ZGIEditorSupport::keepFocusWhenPressed(handle);
     placeHandles();
 
     IGItemProxy *a = pointAHandle->proxy();

@@ -19,14 +19,15 @@ void ZGIEditorPrivate::init(QGraphicsItem *editor, IZGIUndo *undo, QSharedPointe
     afterUpdate = std::move(after);
     positioner = std::move(place);
 
+    const QCursor cross = ZGItemHandleRect::cursorCross(); // loaded once, not twice per handle
     for (const EditorHandleDescriptor &descriptor : descriptors) {
-        auto handle = new ZGItemHandleRect(editor, ZGItemHandleRect::cursorCross(), ZGItemHandleRect::cursorCross(),
-                                           false);
+        auto handle = new ZGItemHandleRect(editor, cross, cross, false);
         const QByteArray name =
             descriptor.propertyType == PropertyType::none ? QByteArray() : ZM::propertyName(descriptor.propertyType);
         if (!name.isEmpty() && measurement)
             ZGIEditorSupport::placeHandle(handle, measurement->property(name.constData()).toPointF(),
                                           handle->rotation());
+        ZGIEditorSupport::keepFocusWhenPressed(handle);
         handles.append(handle);
         propertyNames.append(name);
 

@@ -41,6 +41,12 @@ double handleRotation(double angle)
     return r + 0.0; // no -0
 }
 
+void keepFocusWhenPressed(QGraphicsItem *handle)
+{
+    if (handle)
+        handle->setFlag(QGraphicsItem::ItemStopsFocusHandling, true);
+}
+
 void pushPropertyChange(const QSharedPointer<ZMeasurement> &measurement, PropertyType type, const QVariant &value)
 {
     if (!measurement)

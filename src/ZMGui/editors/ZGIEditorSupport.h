@@ -39,6 +39,12 @@ void placeHandle(ZGItemHandleT<Q> *handle, const QPointF &pos, double rotation,
     handle->setTranslatePos(translate);
 }
 
+// A press on the handle leaves the keyboard focus where it is. Otherwise the
+// press takes the focus from a focused scene wrapper, whose focus-out leaves
+// the selection and the current state: the editor would be deleted under the
+// very press.
+ZMGUI_EXPORT void keepFocusWhenPressed(QGraphicsItem *handle);
+
 // Pushes a property command for the measurement, unless the property holds
 // the value already: a move that changes nothing leaves no undo step.
 ZMGUI_EXPORT void pushPropertyChange(const QSharedPointer<ZMeasurement> &measurement, PropertyType type,

@@ -56,6 +56,7 @@ void ZGIPointsListEditor<H, N>::rebuildHandles()
     const int n = int(points.size());
     for (int i = 0; i < n; ++i) {
         H *handle = new H(this, QCursor(Qt::SizeAllCursor), QCursor(Qt::SizeAllCursor), false);
+        ZGIEditorSupport::keepFocusWhenPressed(handle);
         IGItemProxy *proxy = handle->proxy();
         const QWeakPointer<ZMeasurementPointsList> weak = m;
         m_moveConnections << ZConnection<>(QObject::connect(

@@ -13,6 +13,8 @@ ZGISegmentEditor<H>::ZGISegmentEditor(QSharedPointer<ZMeasurementSegment> m, QGr
     , handleP1(new H(this, ZGItemHandleRect::cursorCross(), ZGItemHandleRect::cursorCross(), false))
     , handleP2(new H(this, ZGItemHandleRect::cursorCross(), ZGItemHandleRect::cursorCross(), false))
 {
+    ZGIEditorSupport::keepFocusWhenPressed(handleP1);
+    ZGIEditorSupport::keepFocusWhenPressed(handleP2);
     placeHandles();
 
     // The moves end with the handles, which the group deletes.

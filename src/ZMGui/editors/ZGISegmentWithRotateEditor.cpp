@@ -15,6 +15,7 @@ ZGISegmentWithRotateEditor<H, C>::ZGISegmentWithRotateEditor(QSharedPointer<ZMea
     : ZGISegmentEditor<H>(m, parent)
     , rotateHandle(new C(this, QCursor(Qt::SizeAllCursor), QCursor(Qt::SizeAllCursor)))
 {
+    ZGIEditorSupport::keepFocusWhenPressed(rotateHandle);
     placeRotateHandle();
     IGItemProxy *proxy = rotateHandle->proxy();
     QObject::connect(proxy, &IGItemProxy::posChanged, proxy,

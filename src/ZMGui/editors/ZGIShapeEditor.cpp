@@ -40,6 +40,7 @@ ZGIShapeEditor::ZGIShapeEditor(QSharedPointer<ZMeasurementRectBase> m, QGraphics
         ZGIShapeEditor::setPositionsForAllHandles(m->rect(), m->angle());
 
     for (const Handle &h : handlesInPlacementOrder()) {
+        ZGIEditorSupport::keepFocusWhenPressed(h.handle);
         IGItemProxy *proxy = h.handle->proxy();
         const ZMGeometryUtils::HandleId id = h.id;
         m_handleConnections << ZConnection<>(QObject::connect(

@@ -19,6 +19,7 @@ ZGIShapeEditorWithRotate::ZGIShapeEditorWithRotate(QSharedPointer<ZMeasurementRe
     : ZGIShapeEditor(m, parent, nullptr)
     , m_rotateHandle(new ZGItemHandleCircle(this, QCursor(Qt::SizeAllCursor), QCursor(Qt::SizeAllCursor)))
 {
+    ZGIEditorSupport::keepFocusWhenPressed(m_rotateHandle);
     if (m)
         setPositionsForAllHandles(m->rect(), m->angle());
     IGItemProxy *proxy = m_rotateHandle->proxy();
