@@ -3,13 +3,12 @@
 // Small helpers shared by the placers of this library; not part of its
 // interface.
 
-#include "ZGIPlaceHandleRect.h"
-
 #include <IApplicationStatusTip.h>
 #include <ZMGeometryUtils.h>
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QLineF>
+#include <QtCore/QString>
 
 #include <cmath>
 
