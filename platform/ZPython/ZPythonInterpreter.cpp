@@ -247,6 +247,9 @@ void ZPythonInterpreter::Private::loop(ZPythonEnvironment environment, std::prom
         PyEval_RestoreThread(saved);
         currentCall = call.get();
         QVariant value = call->job();
+        // What the job holds (an image's pixels) is let go before the caller
+        // hears of the end, so the caller's next run finds them unshared.
+        call->job = Job();
         QString err = fetchError();
         currentCall = nullptr;
         saved = PyEval_SaveThread();

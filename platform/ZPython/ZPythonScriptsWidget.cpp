@@ -66,6 +66,7 @@ ZPythonScriptsWidget::ZPythonScriptsWidget(ZScriptRuntime *runtime, ZPythonScrip
 {
     Q_D(ZPythonScriptsWidget);
     setObjectName(QStringLiteral("PythonScriptsWidget"));
+    setMinimumWidth(240);
     d->runtime = runtime;
     d->registry = registry;
     d->environments = environments;
