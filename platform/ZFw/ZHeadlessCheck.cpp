@@ -11,7 +11,8 @@
 #include <QtCore/QTimer>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QPixmap>
-#include <QtGui/QScreen>
+#include <QtGui/QPainter>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QWidget>
 
 #include <chrono>
@@ -20,7 +21,7 @@ namespace {
 const char logCategory[] = "ZFw";
 const char sourcePath[] = "platform/ZFw/ZHeadlessCheck";
 // Lets the documents opened with the window lay out and paint first.
-const int settleMs = 1000;
+const int settleMs = 300;
 
 qint64 residentKiB()
 {
@@ -81,17 +82,23 @@ void ZHeadlessCheck::takeScreenshot()
     if (m_taken || m_path.isEmpty())
         return;
     m_taken = true;
-    // What the window shows now, painted and handed to the windowing system
-    // before the screen is read.
-    if (m_window)
-        m_window->repaint();
-    QCoreApplication::processEvents();
-    QPixmap picture;
-    QScreen *screen = m_window ? m_window->screen() : QGuiApplication::primaryScreen();
-    if (screen && QGuiApplication::platformName() == QLatin1String("xcb"))
-        picture = screen->grabWindow(0);
-    else if (m_window)
-        picture = m_window->grab();
+    if (!m_window) {
+        ZLog::logStream(logCategory, Q_FUNC_INFO, sourcePath, __LINE__) << "no main window for the screenshot";
+        return;
+    }
+    // The widgets render themselves: a read of the screen may come before a
+    // windowing system has shown what was painted last. Dialogs and floating
+    // docks over the window are drawn in where they are.
+    QPixmap picture = m_window->grab();
+    {
+        QPainter painter(&picture);
+        const QPoint origin = m_window->mapToGlobal(QPoint(0, 0));
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            if (top == m_window || !top->isVisible() || top->isMinimized())
+                continue;
+            painter.drawPixmap(top->mapToGlobal(QPoint(0, 0)) - origin, top->grab());
+        }
+    }
     if (picture.isNull() || !picture.save(m_path, "PNG")) {
         ZLog::logStream(logCategory, Q_FUNC_INFO, sourcePath, __LINE__) << "cannot write the screenshot" << m_path;
         return;

@@ -8,10 +8,10 @@
 
 class QWidget;
 
-// For runs that no one watches: after the main window's first paint it
-// saves a PNG of it (of the whole screen on a windowing system, so splash,
-// floating docks and dialogs show too) and quits the given time later. A
-// quit that comes before the picture takes it first.
+// For runs that no one watches: shortly after the main window's first paint
+// it saves a PNG of the window, with the dialogs and floating docks over it,
+// and quits the given time after that paint. A quit that comes before the
+// picture takes it first.
 class ZFW_EXPORT ZHeadlessCheck : public QObject
 {
     Q_OBJECT
