@@ -116,7 +116,11 @@ void ZFiltersWidget::setDocument(ZDocument *document)
         d->documentConnections = {
             connect(document, &ZDocument::filterModified, this, &ZFiltersWidget::refresh),
             connect(document, &ZDocument::analysisResultsChanged, this, &ZFiltersWidget::refresh),
-            connect(document, &QObject::destroyed, this, &ZFiltersWidget::refresh, Qt::QueuedConnection),
+            // At once: the rows point at the document's filters.
+            connect(document, &QObject::destroyed, this, [this] {
+                d->document = nullptr;
+                refresh();
+            }),
         };
     }
     refresh();

@@ -89,12 +89,14 @@ ZPythonScriptsWidget::ZPythonScriptsWidget(ZScriptRuntime *runtime, ZPythonScrip
     buttons->addWidget(d->run);
     buttons->addWidget(d->add);
     buttons->addStretch();
-    buttons->addWidget(rescan);
+    auto *where = new QHBoxLayout;
+    where->addWidget(d->folder, 1);
+    where->addWidget(rescan, 0, Qt::AlignTop);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(d->tree, 2);
     layout->addLayout(buttons);
     layout->addWidget(d->result, 1);
-    layout->addWidget(d->folder);
+    layout->addLayout(where);
     connect(d->run, &QPushButton::clicked, this, &ZPythonScriptsWidget::runSelectedAnalysis);
     connect(d->add, &QPushButton::clicked, this, &ZPythonScriptsWidget::addSelectedFilter);
     connect(rescan, &QPushButton::clicked, this, [this] {
