@@ -25,7 +25,7 @@ public:
     // Points the filter at another script file; inside the scripts folder
     // the id follows the path.
     void setPyScriptPath(const QString &path);
-    // Takes the spec's name, description and requirements (and its file).
+    // Takes the script's name, description and requirements (and its file) from its header.
     void updateSpec(const ZScriptSpec &spec);
 
     bool apply(QImage &image, QString *error) override;

@@ -27,7 +27,7 @@ public:
     // included, hidden ones not); emits scriptsChanged when the list differs.
     void scanStatic();
     QList<ZScriptSpec> specs() const;
-    // The spec of a known script, or null.
+    // What a known script says of itself, or null.
     const ZScriptSpec *findSpec(const QByteArray &id) const;
     // Reads the script's spec anew and delivers it through the event loop to
     // callback, unless context is gone by then. success is false for an id

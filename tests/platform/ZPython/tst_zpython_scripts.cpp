@@ -232,7 +232,8 @@ private Q_SLOTS:
         write(foreign, "x");
         write(other, "x");
 
-        QCOMPARE(ZSharedSegmentPool::cleanupOrphans(QString()), 1);
+        // Other runs on this machine may leave orphans of their own: at least ours goes.
+        QVERIFY(ZSharedSegmentPool::cleanupOrphans(QString()) >= 1);
         QVERIFY(!QFile::exists(dead));
         QVERIFY(QFile::exists(QStringLiteral("/dev/shm/") + mine));
         QVERIFY(QFile::exists(foreign));
