@@ -3,13 +3,8 @@
 #include "ZGIEditorPrivate.h"
 #include "ZGItemHandleRect.h"
 
-#include <ZMeasurementRectBase.h>
-
 class ZGICircle3PEditorPrivate : public ZGIEditorPrivate
 {
-public:
-    ZConnection<> transformOriginConnection;
-    ZConnection<> angleConnection;
 };
 
 ZGICircle3PEditor::ZGICircle3PEditor(QSharedPointer<ZMeasurementCircle3p> m, QGraphicsItemGroup *parent)
@@ -25,32 +20,13 @@ ZGICircle3PEditor::ZGICircle3PEditor(QSharedPointer<ZMeasurementCircle3p> m, QGr
         m->setShowConstructionGraphics(true);
     }
     d_func()->init(this, this, m, descriptors, [this]() { update(); }, {});
-    if (m) {
-        ZMeasurementCircle3p *sender = m.data();
-        d_func()->transformOriginConnection = QObject::connect(
-            sender, &ZMeasurementRectBase::transformOriginPointChanged, sender,
-        [this](QPointF origin) {
-            setTransformOriginPoint(origin);
-            d_func()->updateHandles();
-        }, Qt::DirectConnection);
-        // The circle's item turns by the measurement's angle; the editor
-        // turns back by it, now and after every change (an undone rotation
-        // too), so that the handles stay on their points.
-        d_func()->angleConnection = QObject::connect(sender, &ZMeasurementRectBase::angleChanged, sender,
-                                                     [this](double angle) { setRotation(angle); },
-                                                     Qt::DirectConnection);
-    }
     setHandlesChildEvents(false);
-    if (m) {
-        setTransformOriginPoint(m->transformOriginPoint());
-        setRotation(m->angle());
-    }
+    d_func()->followTransform(this, m.data(), true);
 }
 
 ZGICircle3PEditor::~ZGICircle3PEditor()
 {
-    d_func()->angleConnection.reset();
-    d_func()->transformOriginConnection.reset();
+    d_func()->stopFollowingTransform();
     d_ptr.reset();
 }
 

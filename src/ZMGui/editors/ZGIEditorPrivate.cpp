@@ -6,6 +6,9 @@
 #include "ZGItemHandleRect.h"
 
 #include <ZMeasurement.h>
+#include <ZMeasurementRectBase.h>
+
+#include <QtWidgets/QGraphicsItem>
 
 ZGIEditorPrivate::ZGIEditorPrivate() = default;
 
@@ -80,4 +83,30 @@ void ZGIEditorPrivate::pushPropertyCommand(const QPointF &pos, PropertyType type
 ZGItemHandleRect *ZGIEditorPrivate::handleAt(int index) const
 {
     return index >= 0 && index < handles.size() ? handles.at(index) : nullptr;
+}
+
+void ZGIEditorPrivate::followTransform(QGraphicsItem *editor, ZMeasurementRectBase *rect,
+                                       bool replaceHandlesOnOriginChange)
+{
+    if (!editor || !rect)
+        return;
+    transformOriginConnection = QObject::connect(
+        rect, &ZMeasurementRectBase::transformOriginPointChanged, rect,
+        [this, editor, replaceHandlesOnOriginChange](QPointF origin) {
+            editor->setTransformOriginPoint(origin);
+            if (replaceHandlesOnOriginChange)
+                updateHandles();
+        },
+        Qt::DirectConnection);
+    angleConnection = QObject::connect(rect, &ZMeasurementRectBase::angleChanged, rect,
+                                       [editor](double angle) { editor->setRotation(angle); },
+                                       Qt::DirectConnection);
+    editor->setTransformOriginPoint(rect->transformOriginPoint());
+    editor->setRotation(rect->angle());
+}
+
+void ZGIEditorPrivate::stopFollowingTransform()
+{
+    angleConnection.reset();
+    transformOriginConnection.reset();
 }

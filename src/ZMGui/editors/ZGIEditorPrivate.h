@@ -15,6 +15,7 @@ class IZGIUndo;
 class QGraphicsItem;
 class ZGItemHandleRect;
 class ZMeasurement;
+class ZMeasurementRectBase;
 
 // The shared data and set-up of the table-driven editors: one square handle
 // per descriptor, placed on its measurement property (or by a positioner),
@@ -41,12 +42,24 @@ public:
     // Handle number index + 1, or null when there are not that many.
     ZGItemHandleRect *handleAt(int index) const;
 
+    // For the editors of measurements whose item turns by the measurement's
+    // angle: the editor takes the measurement's transform origin and turns
+    // back by its angle, now and after every change of either (an undone
+    // rotation too), so that the handles stay on their points. With
+    // replaceHandlesOnOriginChange the handles are placed again after each
+    // new origin. A null measurement is followed by nothing.
+    void followTransform(QGraphicsItem *editor, ZMeasurementRectBase *rect, bool replaceHandlesOnOriginChange);
+    // Drops what followTransform set up, the angle first.
+    void stopFollowingTransform();
+
     QSharedPointer<ZMeasurement> measurement;
     QList<ZGItemHandleRect *> handles; // children of the editor, not owned here
     QList<QByteArray> propertyNames;
     QList<ZConnection<>> connections;
     std::function<void()> afterUpdate;
     Positioner positioner;
+    ZConnection<> transformOriginConnection;
+    ZConnection<> angleConnection;
 
 private:
     ZGIEditorPrivate(const ZGIEditorPrivate &) = delete;

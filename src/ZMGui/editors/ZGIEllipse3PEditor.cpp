@@ -9,9 +9,6 @@
 
 class ZGIEllipse3PEditorPrivate : public ZGIEditorPrivate
 {
-public:
-    ZConnection<> transformOriginConnection;
-    ZConnection<> angleConnection;
 };
 
 ZGIEllipse3PEditor::ZGIEllipse3PEditor(QSharedPointer<ZMeasurementEllipse3p> m, QGraphicsItemGroup *parent)
@@ -29,28 +26,13 @@ ZGIEllipse3PEditor::ZGIEllipse3PEditor(QSharedPointer<ZMeasurementEllipse3p> m, 
          [this](const QPointF &pos, Qt::KeyboardModifiers) { onAxisPointMoved(PropertyType::p3, pos); }},
     };
     d_func()->init(this, this, m, descriptors, [this]() { update(); }, {});
-    if (m) {
-        ZMeasurementEllipse3p *sender = m.data();
-        d_func()->transformOriginConnection =
-            QObject::connect(sender, &ZMeasurementRectBase::transformOriginPointChanged, sender,
-                             [this](QPointF origin) { setTransformOriginPoint(origin); }, Qt::DirectConnection);
-        // Turned back by the measurement's angle after every change of it
-        // (an undone rotation too), so that the handles stay on their points.
-        d_func()->angleConnection = QObject::connect(sender, &ZMeasurementRectBase::angleChanged, sender,
-                                                     [this](double angle) { setRotation(angle); },
-                                                     Qt::DirectConnection);
-    }
     setHandlesChildEvents(false);
-    if (m) {
-        setTransformOriginPoint(m->transformOriginPoint());
-        setRotation(m->angle());
-    }
+    d_func()->followTransform(this, m.data(), false);
 }
 
 ZGIEllipse3PEditor::~ZGIEllipse3PEditor()
 {
-    d_func()->angleConnection.reset();
-    d_func()->transformOriginConnection.reset();
+    d_func()->stopFollowingTransform();
     d_ptr.reset();
 }
 
