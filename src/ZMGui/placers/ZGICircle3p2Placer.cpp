@@ -1,5 +1,7 @@
 #include "ZGICircle3p2Placer.h"
 
+#include "ZGIPlacerSupport_p.h"
+
 #include <CircleP3Data.h>
 #include <ZMeasurementCircle3p2.h>
 
@@ -22,11 +24,7 @@ ZGICircle3p2Placer::ZGICircle3p2Placer(QSharedPointer<ZMeasurementCircle3p2> pla
     };
 
     ZGIPlaceStep p1;
-    p1.onStart = [this](const QPointF &s) {
-        measurement()->setP1(s);
-        measurement()->setP2(s);
-        measurement()->setP3(s);
-    };
+    p1.onStart = [this](const QPointF &s) { ZGIPlacerSupport::gatherFromP1(*measurement(), s); };
     p1.mapPoint = [circle1, circle2](const QPointF &q, Qt::KeyboardModifiers) {
         circle1(q, q, q);
         circle2(q, q, q);
@@ -34,11 +32,7 @@ ZGICircle3p2Placer::ZGICircle3p2Placer(QSharedPointer<ZMeasurementCircle3p2> pla
     };
 
     ZGIPlaceStep p2;
-    p2.onStart = [this](const QPointF &) {
-        const QPointF a = measurement()->p1();
-        measurement()->setP2(a);
-        measurement()->setP3(a);
-    };
+    p2.onStart = [this](const QPointF &) { ZGIPlacerSupport::gatherFromP2(*measurement(), measurement()->p1()); };
     p2.mapPoint = [this, circle1, circle2](const QPointF &q, Qt::KeyboardModifiers) {
         circle1(measurement()->p1(), q, q);
         circle2(q, q, q);

@@ -1,5 +1,7 @@
 #include "ZGIEllipseByThreePointsPlacer.h"
 
+#include "ZGIPlacerSupport_p.h"
+
 #include <GeometryUtils.h>
 #include <ZMeasurementEllipse3p.h>
 
@@ -9,27 +11,16 @@ ZGIEllipseByThreePointsPlacer::ZGIEllipseByThreePointsPlacer(QSharedPointer<ZMea
     : ZGIStepPlacer<ZMeasurementEllipse3p>(std::move(placed))
 {
     ZGIPlaceStep p1;
-    p1.onStart = [this](const QPointF &s) {
-        measurement()->setP1(s);
-        measurement()->setP2(s);
-        measurement()->setP3(s);
-    };
+    p1.onStart = [this](const QPointF &s) { ZGIPlacerSupport::gatherFromP1(*measurement(), s); };
     p1.mapPoint = [this](const QPointF &q, Qt::KeyboardModifiers) {
-        measurement()->setP1(q);
-        measurement()->setP2(q);
-        measurement()->setP3(q);
+        ZGIPlacerSupport::gatherFromP1(*measurement(), q);
         return q;
     };
 
     ZGIPlaceStep p2;
-    p2.onStart = [this](const QPointF &) {
-        const QPointF a = measurement()->p1();
-        measurement()->setP2(a);
-        measurement()->setP3(a);
-    };
+    p2.onStart = [this](const QPointF &) { ZGIPlacerSupport::gatherFromP2(*measurement(), measurement()->p1()); };
     p2.mapPoint = [this](const QPointF &q, Qt::KeyboardModifiers) {
-        measurement()->setP2(q);
-        measurement()->setP3(q);
+        ZGIPlacerSupport::gatherFromP2(*measurement(), q);
         return q;
     };
     p2.handleStartPos = [this] { return measurement()->p2(); };

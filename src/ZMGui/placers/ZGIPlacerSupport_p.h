@@ -41,4 +41,22 @@ inline double normalizedDegrees(double degrees)
     return r >= 360.0 ? 0.0 : r;
 }
 
+// The points of a measurement placed by three points (P1 to P3) that are
+// not placed yet wait on the last one placed: gatherFromP1 puts all three on
+// point, gatherFromP2 puts P2 and P3 on it.
+template <class M>
+void gatherFromP1(M &measurement, const QPointF &point)
+{
+    measurement.setP1(point);
+    measurement.setP2(point);
+    measurement.setP3(point);
+}
+
+template <class M>
+void gatherFromP2(M &measurement, const QPointF &point)
+{
+    measurement.setP2(point);
+    measurement.setP3(point);
+}
+
 } // namespace ZGIPlacerSupport

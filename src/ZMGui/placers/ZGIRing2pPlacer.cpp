@@ -1,5 +1,7 @@
 #include "ZGIRing2pPlacer.h"
 
+#include "ZGIPlacerSupport_p.h"
+
 #include <ZMeasurementCircleInside2p.h>
 
 ZGIRing2pPlacer::ZGIRing2pPlacer(QSharedPointer<ZMeasurementCircleInside2p> placed)
@@ -7,27 +9,16 @@ ZGIRing2pPlacer::ZGIRing2pPlacer(QSharedPointer<ZMeasurementCircleInside2p> plac
 {
     // Each mapPoint answers with the point as the measurement keeps it.
     ZGIPlaceStep p1;
-    p1.onStart = [this](const QPointF &s) {
-        measurement()->setP1(s);
-        measurement()->setP2(s);
-        measurement()->setP3(s);
-    };
+    p1.onStart = [this](const QPointF &s) { ZGIPlacerSupport::gatherFromP1(*measurement(), s); };
     p1.mapPoint = [this](const QPointF &q, Qt::KeyboardModifiers) {
-        measurement()->setP1(q);
-        measurement()->setP2(q);
-        measurement()->setP3(q);
+        ZGIPlacerSupport::gatherFromP1(*measurement(), q);
         return measurement()->p1();
     };
 
     ZGIPlaceStep p2;
-    p2.onStart = [this](const QPointF &) {
-        const QPointF a = measurement()->p1();
-        measurement()->setP2(a);
-        measurement()->setP3(a);
-    };
+    p2.onStart = [this](const QPointF &) { ZGIPlacerSupport::gatherFromP2(*measurement(), measurement()->p1()); };
     p2.mapPoint = [this](const QPointF &q, Qt::KeyboardModifiers) {
-        measurement()->setP2(q);
-        measurement()->setP3(q);
+        ZGIPlacerSupport::gatherFromP2(*measurement(), q);
         return measurement()->p2();
     };
     p2.handleStartPos = [this] { return measurement()->p2(); };
