@@ -394,6 +394,8 @@ void tst_Factories::factoryMetaObjects()
         ZMeasurementFactory own;
         own.set(QStringLiteral("X"), factory);
         QVERIFY(own.viewSettings(QStringLiteral("X")));
+        if (auto simple = qobject_cast<ZMSimpleTextFactory *>(factory.data()))
+            QCOMPARE(simple->viewSettingsText().data(), own.viewSettings(QStringLiteral("X")).data());
     }
 }
 
