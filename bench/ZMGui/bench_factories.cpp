@@ -250,12 +250,13 @@ void BM_BareQtItemsBuild(benchmark::State &state)
     buildBenchmark<BareScene>(state, [] { return std::make_unique<BareScene>(count); });
 }
 
-// The current measurement moves on through 10,000: one editor dropped, the
-// next one built with its handles.
+// The current measurement moves on through a scene of 100, 1,000 and 10,000
+// (with the legends shown, and for 10,000 also without): one editor dropped,
+// the next one built with its handles.
 void BM_FactoriesToggleCurrent(benchmark::State &state)
 {
     QuietMessages quiet;
-    ToolScene s(toolRegistry(), count);
+    ToolScene s(toolRegistry(), int(state.range(0)), state.range(1) != 0);
     size_t i = 0;
     for (auto _ : state) {
         s.made[i].measurement->setCurrent(false);
@@ -292,5 +293,11 @@ void BM_BareQtToggleGroup(benchmark::State &state)
 
 BENCHMARK(BM_FactoriesBuild)->ArgName("legend_items")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_BareQtItemsBuild)->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_FactoriesToggleCurrent)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FactoriesToggleCurrent)
+    ->ArgNames({"measurements", "legend_items"})
+    ->Args({100, 1})
+    ->Args({1000, 1})
+    ->Args({count, 1})
+    ->Args({count, 0})
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BareQtToggleGroup)->Unit(benchmark::kMicrosecond);
