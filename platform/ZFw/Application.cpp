@@ -6,6 +6,7 @@
 #include <ZBranding.h>
 #include <ZLog.h>
 #include <ZSettingsFile.h>
+#include <ZApplicationUndoStack.h>
 #include <ZStartupTrace.h>
 
 #include <QtCore/QCommandLineParser>
@@ -24,6 +25,8 @@ public:
     bool delayedEnabled = true;
     QList<QString> delayed;
     std::unique_ptr<ZHeadlessCheck> headless;
+    ZApplicationUndoStack *undo = nullptr;
+    QString statusTip;
 };
 
 Application::Application(int &argc, char **argv) : QApplication(argc, argv), d(std::make_unique<ApplicationPrivate>())
@@ -72,6 +75,7 @@ Application::Application(int &argc, char **argv) : QApplication(argc, argv), d(s
     for (const QString &file : parser.values(handover))
         postEvent(this, new QFileOpenEvent(QFileInfo(file).absoluteFilePath()));
 
+    d->undo = new ZApplicationUndoStack(this);
     connect(this, &QCoreApplication::aboutToQuit, this, [this] { shutdownExtensions(); });
     ZStartupTrace::write(QStringLiteral("application created"));
 }
@@ -133,4 +137,35 @@ bool Application::event(QEvent *event)
         return true;
     }
     return QApplication::event(event);
+}
+
+ZApplicationUndoStack *Application::undoStack() const
+{
+    return d->undo;
+}
+
+void Application::Push(QUndoCommand *command)
+{
+    d->undo->push(command);
+}
+
+void Application::BeginMacro(const QString &name)
+{
+    d->undo->beginMacro(name);
+}
+
+void Application::EndMacro(const QString &name)
+{
+    d->undo->endMacro(name);
+}
+
+void Application::notifyStatus(const QString &text)
+{
+    d->statusTip = text;
+    Q_EMIT statusTipChanged(text);
+}
+
+QString Application::lastStatusTip() const
+{
+    return d->statusTip;
 }

@@ -4,6 +4,9 @@
 #include "ZStudioApplication.h"
 #include "zfw_global.h"
 
+#include <IApplicationStatusTip.h>
+#include <IApplicationWithUndoStack.h>
+
 #include <QtCore/QList>
 #include <QtCore/QString>
 #include <QtWidgets/QApplication>
@@ -11,6 +14,7 @@
 #include <memory>
 
 class ApplicationPrivate;
+class ZApplicationUndoStack;
 
 // The application object. Its constructor sets the organisation and
 // application names and the version from the brand (every folder depends on
@@ -24,7 +28,15 @@ class ApplicationPrivate;
 // Files handed over while delayed loading is enabled (from start-up until
 // the main window can take them) are held for filesForDelayedLoad(); later
 // ones are asked for with needOpenFiles.
-class ZFW_EXPORT Application : public QApplication, public ZStudioApplication, public ZApplication
+//
+// It is also the application's undo stack (every interactive change of a
+// document goes through it) and the source of status tips, which the main
+// window shows in its status bar.
+class ZFW_EXPORT Application : public QApplication,
+                               public ZStudioApplication,
+                               public ZApplication,
+                               public IApplicationWithUndoStack,
+                               public IApplicationStatusTip
 {
     Q_OBJECT
 
@@ -46,8 +58,16 @@ public:
     // not the first launch.
     bool loadDefaultConfig = false;
 
+    ZApplicationUndoStack *undoStack() const;
+    void Push(QUndoCommand *command) override;
+    void BeginMacro(const QString &name) override;
+    void EndMacro(const QString &name) override;
+    void notifyStatus(const QString &text) override;
+    QString lastStatusTip() const;
+
 Q_SIGNALS:
     void needOpenFiles(QList<QString> files);
+    void statusTipChanged(const QString &text);
 
 protected:
     bool event(QEvent *event) override;

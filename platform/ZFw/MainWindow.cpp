@@ -1,10 +1,18 @@
 #include "MainWindow.h"
 
+#include "Application.h"
 #include "ZAvailableFiltersWidget.h"
+#include "ZDevicesDock.h"
+#include "ZDocumentArea.h"
+#include "ZDocumentScene.h"
+#include "ZDocumentWindow.h"
 #include "ZFiltersWidget.h"
 #include "ZImageFileReader.h"
+#include "ZMeasureTools.h"
+#include "ZReportAction.h"
 #include "ZStudioApplication.h"
 
+#include <ZApplicationUndoStack.h>
 #include <ZBranding.h>
 #include <ZDevice.h>
 #include <ZDeviceManager.h>
@@ -14,16 +22,19 @@
 #include <QtCore/QCoreApplication>
 #include <QtGui/QAction>
 #include <QtGui/QKeySequence>
+#include <QtGui/QUndoStack>
 #include <QtWidgets/QFileDialog>
-#include <QtWidgets/QListWidget>
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QStatusBar>
+#include <QtWidgets/QToolBar>
 
 class MainWindowPrivate
 {
 public:
     bool setUp = false;
-    QListWidget *devices = nullptr;
+    ZDevicesDock *devices = nullptr;
+    ZMeasureTools *tools = nullptr;
+    ZReportAction *report = nullptr;
 };
 
 MainWindow::MainWindow(QWidget *parent) : ZMainWindow(parent), d(std::make_unique<MainWindowPrivate>())
@@ -47,25 +58,47 @@ void MainWindow::setup()
     QAction *open = file->addAction(tr("&Open..."), this, &MainWindow::openWithDialog);
     open->setShortcut(QKeySequence::Open);
     open->setObjectName(QStringLiteral("actionOpen"));
+    d->report = new ZReportAction(documentArea(), this);
+    file->addAction(d->report);
     file->addSeparator();
     QAction *quit = file->addAction(tr("&Quit"), this, &QWidget::close);
     quit->setShortcut(QKeySequence::Quit);
     quit->setObjectName(QStringLiteral("actionQuit"));
-    menuBar()->addMenu(viewMenu());
 
-    auto *dock = new ZDockWidget(tr("Devices"), this);
-    dock->setObjectName(QStringLiteral("DevicesDock"));
-    d->devices = new QListWidget(dock);
-    d->devices->setObjectName(QStringLiteral("DevicesList"));
-    dock->setWidget(d->devices);
-    addDock(dock, Qt::LeftDockWidgetArea);
-    resizeDocks({dock}, {220}, Qt::Horizontal);
-    if (auto *app = dynamic_cast<ZStudioApplication *>(QCoreApplication::instance())) {
-        ZDeviceManager *manager = app->deviceManager();
-        connect(manager, &ZDeviceManager::deviceAdded, this, &MainWindow::refreshDevices);
-        connect(manager, &ZDeviceManager::deviceRemoved, this, &MainWindow::refreshDevices, Qt::QueuedConnection);
+    QMenu *edit = menuBar()->addMenu(tr("&Edit"));
+    edit->setObjectName(QStringLiteral("EditMenu"));
+    if (auto *app = Application::instance()) {
+        // The stack's own actions: their texts name the step they undo or
+        // redo, and they are enabled only when there is one.
+        QUndoStack *stack = app->undoStack()->stack();
+        QAction *undo = stack->createUndoAction(this, tr("&Undo"));
+        undo->setShortcut(QKeySequence::Undo);
+        undo->setObjectName(QStringLiteral("actionUndo"));
+        QAction *redo = stack->createRedoAction(this, tr("&Redo"));
+        redo->setShortcut(QKeySequence::Redo);
+        redo->setObjectName(QStringLiteral("actionRedo"));
+        edit->addAction(undo);
+        edit->addAction(redo);
+        edit->addSeparator();
+        connect(app, &Application::statusTipChanged, this,
+                [this](const QString &text) { statusBar()->showMessage(text); });
     }
-    refreshDevices();
+    QAction *remove = edit->addAction(tr("&Delete"), this, &MainWindow::deleteCurrentMeasurement);
+    remove->setShortcut(QKeySequence::Delete);
+    remove->setObjectName(QStringLiteral("actionDelete"));
+
+    d->tools = new ZMeasureTools(documentArea(), this);
+    menuBar()->addMenu(d->tools->menu());
+    addToolBar(Qt::TopToolBarArea, d->tools->toolBar());
+    menuBar()->addMenu(viewMenu());
+    viewMenu()->addAction(d->tools->toolBar()->toggleViewAction());
+
+    ZDeviceManager *manager = nullptr;
+    if (auto *app = dynamic_cast<ZStudioApplication *>(QCoreApplication::instance()))
+        manager = app->deviceManager();
+    d->devices = new ZDevicesDock(manager, documentArea(), this);
+    addDock(d->devices, Qt::LeftDockWidgetArea);
+    resizeDocks({d->devices}, {240}, Qt::Horizontal);
 
     // The active document's filters, and the filters that can be added to it.
     auto *filtersDock = new ZDockWidget(tr("Filters"), this);
@@ -99,15 +132,26 @@ void MainWindow::openWithDialog()
         openFiles(files);
 }
 
-void MainWindow::refreshDevices()
+ZMeasureTools *MainWindow::measureTools() const
 {
-    if (!d->devices)
-        return;
-    d->devices->clear();
-    auto *app = dynamic_cast<ZStudioApplication *>(QCoreApplication::instance());
-    if (!app)
-        return;
-    for (ZDevice *device : app->deviceManager()->devices())
-        d->devices->addItem(QStringLiteral("%1 (%2)").arg(QString::fromUtf8(device->model()),
-                                                          QString::fromUtf8(device->serial())));
+    return d->tools;
+}
+
+ZDevicesDock *MainWindow::devicesDock() const
+{
+    return d->devices;
+}
+
+ZReportAction *MainWindow::reportAction() const
+{
+    return d->report;
+}
+
+void MainWindow::deleteCurrentMeasurement()
+{
+    ZDocumentWindow *window = documentArea()->activeDocumentWindow();
+    if (!window && documentArea()->documentWindows().size() == 1)
+        window = documentArea()->documentWindows().first();
+    if (!window || !window->scene()->removeCurrentMeasurement())
+        statusBar()->showMessage(tr("No measurement is selected."), 3000);
 }

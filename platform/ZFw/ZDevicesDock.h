@@ -1,0 +1,58 @@
+#pragma once
+
+#include "zfw_global.h"
+
+#include <ZDockWidget.h>
+
+#include <QtCore/QPointer>
+
+class QComboBox;
+class QDoubleSpinBox;
+class QListWidget;
+class QPushButton;
+class QSpinBox;
+class ZDevice;
+class ZDeviceManager;
+class ZDocumentArea;
+class ZDocumentWindow;
+class ZLiveView;
+
+// The devices of the loaded device plug-ins. Choosing one (a double click,
+// or Live view) opens a live-view document of it; Start and Stop run its
+// stream, and exposure, gain and pixel format are set on the camera.
+class ZFW_EXPORT ZDevicesDock : public ZDockWidget
+{
+    Q_OBJECT
+
+public:
+    ZDevicesDock(ZDeviceManager *manager, ZDocumentArea *area, QWidget *parent = nullptr);
+    ~ZDevicesDock() override;
+
+    QListWidget *list() const;
+    ZDevice *selectedDevice() const;
+    // Opens (or activates) the live view of the device and starts its stream.
+    ZDocumentWindow *openLiveView(ZDevice *device);
+    ZLiveView *liveView(ZDevice *device) const;
+
+public Q_SLOTS:
+    void refresh();
+    void startSelected();
+    void stopSelected();
+
+private:
+    void showProperties();
+    void setExposure(double value);
+    void setGain(double value);
+    void setPixelFormat(int index);
+
+    QPointer<ZDeviceManager> m_manager;
+    QPointer<ZDocumentArea> m_area;
+    QListWidget *m_list;
+    QPushButton *m_live;
+    QPushButton *m_start;
+    QPushButton *m_stop;
+    QDoubleSpinBox *m_exposure;
+    QDoubleSpinBox *m_gain;
+    QComboBox *m_pixelFormat;
+    bool m_updating = false;
+};

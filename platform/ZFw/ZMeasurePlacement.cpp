@@ -1,0 +1,143 @@
+#include "ZMeasurePlacement.h"
+
+#include "ZDocumentScene.h"
+#include "ZToolPlacers.h"
+#include "ZToolRegistry.h"
+
+#include <ZGIPlacerBase.h>
+#include <ZMeasurement.h>
+#include <ZMeasurementFactory.h>
+#include <ZMeasurementLegendBase.h>
+
+#include <QtWidgets/QGraphicsSceneMouseEvent>
+
+ZMeasurePlacement::ZMeasurePlacement(ZDocumentScene *scene, const QString &className)
+    : QObject(scene), m_scene(scene), m_className(className)
+{
+    ZMeasurementFactory *registry = ZToolRegistry::factory();
+    if (!scene || !registry->get(className) || !ZToolPlacers::canPlace(className))
+        return;
+    m_measurement = registry->create(className);
+    if (!m_measurement)
+        return;
+    m_legend = registry->createLegend(m_measurement);
+    ZGIPlacerBase *placer = ZToolPlacers::create(m_measurement);
+    if (!placer) {
+        m_measurement.reset();
+        m_legend.reset();
+        return;
+    }
+    m_placer = placer;
+    // At the top level over the image, which lies at the scene origin:
+    // scene and measurement coordinates are the same.
+    scene->addItem(placer);
+    connect(placer, &ZGIPlacerBase::placeFinished, this, &ZMeasurePlacement::onFinished);
+    connect(placer, &ZGIPlacerBase::placeCancelled, this, &ZMeasurePlacement::onCancelled);
+}
+
+ZMeasurePlacement::~ZMeasurePlacement()
+{
+    if (m_placer) {
+        disconnect(m_placer, nullptr, this, nullptr);
+        delete static_cast<QGraphicsItem *>(m_placer.data());
+    }
+}
+
+bool ZMeasurePlacement::isValid() const
+{
+    return m_placer != nullptr;
+}
+
+QString ZMeasurePlacement::className() const
+{
+    return m_className;
+}
+
+QSharedPointer<ZMeasurement> ZMeasurePlacement::measurement() const
+{
+    return m_measurement;
+}
+
+QSharedPointer<ZMeasurementLegendBase> ZMeasurePlacement::legend() const
+{
+    return m_legend;
+}
+
+ZGIPlacerBase *ZMeasurePlacement::placer() const
+{
+    return m_placer;
+}
+
+bool ZMeasurePlacement::isStarted() const
+{
+    return m_started;
+}
+
+bool ZMeasurePlacement::isEnded() const
+{
+    return m_ended;
+}
+
+void ZMeasurePlacement::start(QGraphicsSceneMouseEvent *press)
+{
+    if (m_started || m_ended || !m_placer || !m_scene)
+        return;
+    m_started = true;
+    // Sent to the placer, not grabbed for it: it takes its handles' grabs
+    // itself.
+    press->setPos(m_placer->mapFromScene(press->scenePos()));
+    m_scene->sendEvent(m_placer, press);
+}
+
+void ZMeasurePlacement::cancel()
+{
+    if (m_ended)
+        return;
+    // From outside the placer's own event handling (a tool change, a closing
+    // document): it can leave the scene at once.
+    m_leaveSceneNow = true;
+    if (m_placer)
+        m_placer->cancel(); // emits placeCancelled, which ends the placement
+    else
+        end(false);
+}
+
+void ZMeasurePlacement::onFinished()
+{
+    if (m_ended)
+        return;
+    if (m_scene && m_measurement)
+        m_scene->addMeasurementUndoable(m_measurement, m_legend);
+    end(true);
+}
+
+void ZMeasurePlacement::onCancelled()
+{
+    // A second gesture before the deferred delete changes nothing.
+    end(false);
+}
+
+void ZMeasurePlacement::end(bool placed)
+{
+    if (m_ended)
+        return;
+    m_ended = true;
+    if (m_placer) {
+        disconnect(m_placer, nullptr, this, nullptr);
+        // Deleted from the event loop, since this may run inside its own
+        // signal, in the middle of its handle's event; when the end comes from
+        // outside, it takes no further input meanwhile.
+        if (m_leaveSceneNow) {
+            if (QGraphicsScene *scene = m_placer->scene())
+                scene->removeItem(m_placer);
+        }
+        m_placer->deleteLater();
+    }
+    if (!placed) {
+        m_measurement.reset();
+        m_legend.reset();
+    }
+    Q_EMIT ended(placed);
+    if (m_scene)
+        m_scene->placementDone(this, placed);
+}

@@ -1,0 +1,217 @@
+#include "ZReportExporter.h"
+
+#include "ZDocument.h"
+#include "ZDocumentScene.h"
+#include "ZToolRegistry.h"
+
+#include <FSUtils.h>
+#include <IReportMerger.h>
+#include <ZAbstractAppConfig.h>
+#include <ZMeasurement.h>
+#include <ZMeasurementLegendBase.h>
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDateTime>
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+#include <QtCore/QTemporaryDir>
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
+
+#include <exception>
+
+namespace {
+
+QVariant setting(const char *key, const QVariant &fallback)
+{
+    return ZAbstractAppConfig::setting(QString::fromLatin1(key), fallback);
+}
+
+std::string utf8(const QString &text)
+{
+    return text.toStdString();
+}
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("ZReportExporter", text);
+}
+
+// The measured values a measurement answers, as "key: value".
+QString valuesOf(const QSharedPointer<ZMeasurement> &measurement,
+                 const QSharedPointer<ZMeasurementLegendBase> &legend)
+{
+    if (legend) {
+        // The legend as the user sees it, without its caption line.
+        QStringList lines = legend->displayText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        if (lines.size() > 1)
+            lines.removeFirst();
+        const QString text = lines.join(QStringLiteral("; ")).trimmed();
+        if (!text.isEmpty())
+            return text;
+    }
+    static const char *keys[] = {"length", "distance", "angle", "radius", "perimeter", "area",
+                                 "width",  "height",   "span",  "x",      "y"};
+    QStringList values;
+    for (const char *key : keys) {
+        const QVariant value = measurement->legendValue(QString::fromLatin1(key));
+        if (!value.isValid())
+            continue;
+        bool number = false;
+        const double d = value.toDouble(&number);
+        values.append(QStringLiteral("%1: %2").arg(QString::fromLatin1(key),
+                                                    number ? QString::number(d, 'f', 2) : value.toString()));
+    }
+    return values.join(QStringLiteral("; "));
+}
+
+QString uniquePath(const QDir &folder, const QString &base, const QString &suffix)
+{
+    QString path = folder.filePath(QStringLiteral("%1.%2").arg(base, suffix));
+    for (int n = 2; QFileInfo::exists(path); ++n)
+        path = folder.filePath(QStringLiteral("%1 (%2).%3").arg(base).arg(n).arg(suffix));
+    return path;
+}
+
+} // namespace
+
+QString ZReportExporter::sampleTemplatePath()
+{
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("reports/sample-report.docx"));
+}
+
+QList<ZReportExporter::Row> ZReportExporter::rows(const ZDocumentScene *scene)
+{
+    QList<Row> result;
+    if (!scene)
+        return result;
+    for (const QSharedPointer<ZMeasurement> &measurement : scene->measurements()) {
+        const QString className = QString::fromUtf8(measurement->metaObject()->className());
+        Row row;
+        row.kind = className.startsWith(QLatin1String("ZMeasurement")) ? className.mid(12) : className;
+        row.caption = ZToolRegistry::caption(className);
+        row.values = valuesOf(measurement, scene->legendOf(measurement));
+        result.append(row);
+    }
+    return result;
+}
+
+ZReportExporter::Result ZReportExporter::exportReport(ZDocumentScene *scene, const QString &templatePath)
+{
+    Result result;
+    if (!scene || !scene->document()) {
+        result.error = tr("There is no document to report on.");
+        return result;
+    }
+    const QString templateFile = templatePath.isEmpty() ? sampleTemplatePath() : templatePath;
+    if (!QFileInfo(templateFile).isFile()) {
+        result.error = tr("The report template %1 is missing.").arg(QDir::toNativeSeparators(templateFile));
+        return result;
+    }
+
+    QString format = setting("reports/export/format", QStringLiteral("docx")).toString().toLower();
+    if (format != QLatin1String("docx") && format != QLatin1String("pdf") && format != QLatin1String("html")) {
+        result.notes.append(tr("The report format \"%1\" is unknown; the report is saved as DOCX.").arg(format));
+        format = QStringLiteral("docx");
+    }
+    const QString folder =
+        setting("reports/export/directory", FSUtils::documentsPath() + QStringLiteral("/Reports")).toString();
+    if (folder.isEmpty() || !QDir().mkpath(folder)) {
+        result.error = tr("The report folder %1 cannot be made.").arg(QDir::toNativeSeparators(folder));
+        return result;
+    }
+    const bool withImage = setting("reports/include/image", true).toBool();
+    const bool withSize = setting("reports/include/image_size", true).toBool();
+    const bool withFigures = setting("reports/include/figures", true).toBool();
+    const int maxWidth = qMax(0, setting("reports/include/image_max_width", 640).toInt());
+    const int maxHeight = qMax(0, setting("reports/include/image_max_height", 480).toInt());
+    const bool withWord = setting("reports/export/convert_with_word", true).toBool();
+    const QString user = setting("reports/username", tr("User")).toString();
+
+    ZDocument *document = scene->document();
+    const QString base = QFileInfo(document->filePath()).completeBaseName().isEmpty()
+                             ? tr("Report")
+                             : QFileInfo(document->filePath()).completeBaseName() + tr(" report");
+    const QString output = uniquePath(QDir(folder), base, format);
+
+    QTemporaryDir work;
+    if (!work.isValid()) {
+        result.error = tr("No temporary folder can be made for the report.");
+        return result;
+    }
+
+    try {
+        std::unique_ptr<folioknit::IReportMerger> merger = folioknit::make_docx_merger();
+        merger->load(utf8(templateFile));
+        merger->setWordConversion(withWord ? folioknit::WordConversion::Enabled
+                                           : folioknit::WordConversion::Disabled);
+        const QSize imageSize = document->image().size();
+        if (merger->hasBookmark("Title")) {
+            const std::pair<const char *, QString> fields[] = {
+                {"{Document}", document->name()},
+                {"{User}", user},
+                {"{Date}", QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat)},
+                {"{ImageSize}", withSize ? tr("%1 × %2 pixels").arg(imageSize.width()).arg(imageSize.height())
+                                         : QString()},
+            };
+            for (const auto &field : fields) {
+                try {
+                    merger->setClipboardValue("Title", field.first, utf8(field.second));
+                } catch (const folioknit::ReportException &e) {
+                    // A template may leave a field out.
+                    if (e.code() != folioknit::ReportError::InvalidField)
+                        throw;
+                }
+            }
+        }
+        if (merger->hasBookmark("Image")) {
+            if (withImage && !imageSize.isEmpty()) {
+                // The document as shown: its image and its measurements.
+                QImage picture(imageSize, QImage::Format_RGB32);
+                picture.fill(Qt::white);
+                {
+                    QPainter painter(&picture);
+                    painter.setRenderHint(QPainter::Antialiasing);
+                    scene->render(&painter, QRectF(QPointF(0, 0), QSizeF(imageSize)),
+                                  QRectF(QPointF(0, 0), QSizeF(imageSize)));
+                }
+                const QString png = work.filePath(QStringLiteral("image.png"));
+                if (!picture.save(png, "PNG"))
+                    throw folioknit::ReportException(folioknit::ReportError::SaveFailed,
+                                                     "the picture of the document cannot be written");
+                folioknit::ImageSize bounds;
+                bounds.maxWidth = std::uint32_t(maxWidth);
+                bounds.maxHeight = std::uint32_t(maxHeight);
+                merger->setImage("Image", png.toStdString(), bounds);
+            } else {
+                merger->clearBookmark("Image");
+            }
+        }
+        if (merger->hasBookmark("Measurements")) {
+            std::vector<std::vector<std::string>> table;
+            if (withFigures) {
+                for (const Row &row : rows(scene))
+                    table.push_back({utf8(row.kind), utf8(row.caption), utf8(row.values)});
+            }
+            merger->setTableRow("Measurements", {"{Kind}", "{Caption}", "{Values}"}, table);
+        }
+        merger->save(utf8(output));
+    } catch (const folioknit::ReportException &e) {
+        result.error = tr("The report cannot be made: %1").arg(QString::fromUtf8(e.what()));
+        return result;
+    } catch (const std::exception &e) {
+        result.error = tr("The report cannot be made: %1").arg(QString::fromUtf8(e.what()));
+        return result;
+    }
+    if (!QFileInfo(output).isFile()) {
+        result.error = tr("The report was not written to %1.").arg(QDir::toNativeSeparators(output));
+        return result;
+    }
+#ifndef Q_OS_WIN
+    if (withWord && format != QLatin1String("docx"))
+        result.notes.append(tr("Microsoft Word is not available on this system; LibreOffice converted the report."));
+#endif
+    result.ok = true;
+    result.path = output;
+    return result;
+}

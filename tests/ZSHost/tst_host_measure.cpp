@@ -1,0 +1,336 @@
+// The measurement tools in the main window: every tool of the registry
+// placed from its action to its item on the scene, undone and redone;
+// cancelling, switching tools and closing documents mid-placement; clicking,
+// deleting and undoing; the Edit menu and the status bar.
+
+#include "HostTestSupport.h"
+
+#include <Application.h>
+#include <MainWindow.h>
+#include <ZAppWideConfiguration.h>
+#include <ZApplicationUndoStack.h>
+#include <ZDocumentArea.h>
+#include <ZDocumentScene.h>
+#include <ZDocumentWindow.h>
+#include <ZMeasurePlacement.h>
+#include <ZMeasureTools.h>
+#include <ZToolRegistry.h>
+
+#include <IGraphicsItem.h>
+#include <SceneDriver.h>
+#include <ZMeasurement.h>
+#include <ZMeasurementFactory.h>
+
+#include <QtGui/QAction>
+#include <QtGui/QUndoStack>
+#include <QtTest/QSignalSpy>
+#include <QtTest/QTest>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QMenuBar>
+#include <QtWidgets/QStatusBar>
+
+class tst_HostMeasure : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void everyToolIsOffered();
+    void placeUndoRedo_data();
+    void placeUndoRedo();
+    void cancelBeforeTheFirstPress_data();
+    void cancelBeforeTheFirstPress();
+    void switchingToolsMidPlacement();
+    void closingTheDocumentMidPlacement();
+    void clickMakesCurrentAndDeleteUndoes();
+    void editMenuFollowsTheStack();
+    void statusTipsReachTheStatusBar();
+
+private:
+    ZApplicationUndoStack *undo() const { return Application::instance()->undoStack(); }
+    ZDocumentScene *scene() const { return m_document ? m_document->scene() : nullptr; }
+    // Chooses the tool and places one measurement of it.
+    QSharedPointer<ZMeasurement> place(const QString &className);
+
+    std::unique_ptr<MainWindow> m_window;
+    QPointer<ZDocumentWindow> m_document;
+};
+
+void tst_HostMeasure::init()
+{
+    undo()->stack()->clear();
+    m_window = std::make_unique<MainWindow>();
+    m_window->setup();
+    m_document = HostTest::openSample(m_window.get());
+    QVERIFY(m_document);
+}
+
+void tst_HostMeasure::cleanup()
+{
+    m_window.reset();
+    SceneDriver::settle();
+    undo()->stack()->clear();
+    QCOMPARE(undo()->macroDepth(), 0);
+}
+
+QSharedPointer<ZMeasurement> tst_HostMeasure::place(const QString &className)
+{
+    m_window->measureTools()->choose(className);
+    ZMeasurePlacement *placement = scene()->placement();
+    if (!placement)
+        return {};
+    const QSharedPointer<ZMeasurement> measurement = placement->measurement();
+    if (HostTest::placeByClicks(scene(), HostTest::standardPoints()) < 0)
+        return {};
+    return measurement;
+}
+
+void tst_HostMeasure::everyToolIsOffered()
+{
+    // The 19 standard tools and the group, micrometer and two text tools.
+    const QList<ZToolRegistry::Tool> tools = ZToolRegistry::tools();
+    QCOMPARE(tools.size(), 23);
+    QStringList unplaceable;
+    for (const ZToolRegistry::Tool &tool : tools) {
+        QVERIFY2(!tool.caption.isEmpty(), qPrintable(tool.className));
+        QAction *action = m_window->measureTools()->action(tool.className);
+        if (!tool.placeable) {
+            unplaceable << tool.className;
+            QVERIFY(!action);
+            continue;
+        }
+        QVERIFY2(action, qPrintable(tool.className));
+        QCOMPARE(action->text(), tool.caption);
+        QVERIFY(action->isCheckable());
+        QVERIFY(m_window->measureTools()->menu()->actions().contains(action));
+        QVERIFY(m_window->measureTools()->toolBar()->actions().contains(action));
+    }
+    // A group is made of measurements that exist; nothing places it.
+    QCOMPARE(unplaceable, QStringList{QStringLiteral("ZMeasurementGroup")});
+}
+
+void tst_HostMeasure::placeUndoRedo_data()
+{
+    QTest::addColumn<QString>("className");
+    for (const ZToolRegistry::Tool &tool : ZToolRegistry::tools()) {
+        if (tool.placeable)
+            QTest::newRow(qPrintable(tool.className)) << tool.className;
+    }
+}
+
+void tst_HostMeasure::placeUndoRedo()
+{
+    QFETCH(QString, className);
+    QAction *action = m_window->measureTools()->action(className);
+    QVERIFY(action);
+    action->trigger();
+    QVERIFY(action->isChecked());
+    QPointer<ZMeasurePlacement> placement = scene()->placement();
+    QVERIFY(placement);
+    QCOMPARE(HostTest::placerCount(scene()), 1);
+    const QSharedPointer<ZMeasurement> measurement = placement->measurement();
+    QVERIFY(measurement);
+    QCOMPARE(QString::fromUtf8(measurement->metaObject()->className()), className);
+
+    QVERIFY(HostTest::placeByClicks(scene(), HostTest::standardPoints()) > 0);
+    SceneDriver::settle();
+    // The registry's item shows the measurement; the placer is gone, and in
+    // continuous mode the next placement of the tool waits.
+    QCOMPARE(scene()->measurements(), QList<QSharedPointer<ZMeasurement>>{measurement});
+    IGraphicsItem *item = scene()->graphicsItemOf(measurement);
+    QVERIFY(item);
+    QCOMPARE(item->scene(), scene());
+    QVERIFY(item->item());
+    QTRY_VERIFY(scene()->placement() && !scene()->placement()->isStarted());
+    QCOMPARE(HostTest::placerCount(scene()), 1);
+    QCOMPARE(undo()->macroDepth(), 0);
+    QCOMPARE(undo()->stack()->count(), 1);
+    QVERIFY(undo()->stack()->undoText().contains(ZToolRegistry::caption(className)));
+
+    undo()->stack()->undo();
+    QVERIFY(scene()->measurements().isEmpty());
+    QVERIFY(!scene()->graphicsItemOf(measurement));
+    undo()->stack()->redo();
+    QCOMPARE(scene()->measurements(), QList<QSharedPointer<ZMeasurement>>{measurement});
+    QVERIFY(scene()->graphicsItemOf(measurement));
+
+    m_window->measureTools()->stop();
+    SceneDriver::settle();
+    QVERIFY(!action->isChecked());
+    QCOMPARE(HostTest::placerCount(scene()), 0);
+    QCOMPARE(scene()->measurements().size(), 1);
+}
+
+void tst_HostMeasure::cancelBeforeTheFirstPress_data()
+{
+    QTest::addColumn<QString>("gesture");
+    QTest::newRow("escape") << "escape";
+    QTest::newRow("right click") << "right";
+    QTest::newRow("the tool again") << "again";
+}
+
+void tst_HostMeasure::cancelBeforeTheFirstPress()
+{
+    QFETCH(QString, gesture);
+    const QString tool = QStringLiteral("ZMeasurementPolygon");
+    m_window->measureTools()->choose(tool);
+    QPointer<ZMeasurePlacement> placement = scene()->placement();
+    QVERIFY(placement);
+    QWeakPointer<ZMeasurement> measurement = placement->measurement();
+    QSignalSpy ended(scene(), &ZDocumentScene::placementEnded);
+    SceneDriver driver(scene());
+    if (gesture == QLatin1String("escape"))
+        driver.key(Qt::Key_Escape);
+    else if (gesture == QLatin1String("right"))
+        driver.click({50, 50}, Qt::RightButton);
+    else
+        m_window->measureTools()->action(tool)->trigger();
+    SceneDriver::settle();
+    QCOMPARE(ended.size(), 1);
+    QCOMPARE(ended.first().first().toBool(), false);
+    QVERIFY(!placement);
+    QVERIFY(!scene()->placement());
+    QCOMPARE(HostTest::placerCount(scene()), 0);
+    // Dropped: nothing keeps the measurement.
+    QVERIFY(measurement.isNull());
+    QVERIFY(!m_window->measureTools()->action(tool)->isChecked());
+    QCOMPARE(undo()->stack()->count(), 0);
+    // A press now reaches the scene, not a placer.
+    driver.click({60, 60});
+    QVERIFY(scene()->measurements().isEmpty());
+}
+
+void tst_HostMeasure::switchingToolsMidPlacement()
+{
+    m_window->measureTools()->choose(QStringLiteral("ZMeasurementSegment"));
+    QPointer<ZMeasurePlacement> first = scene()->placement();
+    QVERIFY(first);
+    QWeakPointer<ZMeasurement> firstMeasurement = first->measurement();
+    QPointer<ZGIPlacerBase> firstPlacer = first->placer();
+    SceneDriver driver(scene());
+    driver.press({100, 100});
+    driver.release({100, 100});
+    driver.move({150, 120});
+    QVERIFY(first->isStarted());
+
+    m_window->measureTools()->choose(QStringLiteral("ZMeasurementAngle"));
+    QPointer<ZMeasurePlacement> second = scene()->placement();
+    QVERIFY(second);
+    QVERIFY(second != first);
+    SceneDriver::settle();
+    QVERIFY(!firstPlacer);
+    QVERIFY(!first);
+    QVERIFY(firstMeasurement.isNull());
+    QCOMPARE(HostTest::placerCount(scene()), 1);
+    QVERIFY(m_window->measureTools()->action(QStringLiteral("ZMeasurementAngle"))->isChecked());
+    QVERIFY(!m_window->measureTools()->action(QStringLiteral("ZMeasurementSegment"))->isChecked());
+    QCOMPARE(undo()->macroDepth(), 0);
+    QCOMPARE(undo()->stack()->count(), 0);
+
+    // The new tool takes the next press and places as usual.
+    QVERIFY(HostTest::placeByClicks(scene(), HostTest::standardPoints()) > 0);
+    SceneDriver::settle();
+    QCOMPARE(scene()->measurements().size(), 1);
+    QCOMPARE(QString::fromUtf8(scene()->measurements().first()->metaObject()->className()),
+             QStringLiteral("ZMeasurementAngle"));
+}
+
+void tst_HostMeasure::closingTheDocumentMidPlacement()
+{
+    m_window->measureTools()->choose(QStringLiteral("ZMeasurementPolyLine"));
+    QPointer<ZMeasurePlacement> placement = scene()->placement();
+    QVERIFY(placement);
+    QPointer<ZGIPlacerBase> placer = placement->placer();
+    QWeakPointer<ZMeasurement> measurement = placement->measurement();
+    SceneDriver driver(scene());
+    driver.press({100, 100});
+    driver.release({100, 100});
+    driver.move({150, 120});
+    driver.click({150, 120});
+    driver.move({180, 150});
+    QVERIFY(placement->isStarted());
+
+    m_document->close();
+    QTRY_VERIFY(!m_document);
+    SceneDriver::settle();
+    QVERIFY(!placer);
+    QVERIFY(!placement);
+    QVERIFY(measurement.isNull());
+    QCOMPARE(undo()->macroDepth(), 0);
+    QCOMPARE(undo()->stack()->count(), 0);
+    QTRY_VERIFY(!m_window->measureTools()->action(QStringLiteral("ZMeasurementPolyLine"))->isChecked());
+}
+
+void tst_HostMeasure::clickMakesCurrentAndDeleteUndoes()
+{
+    const QSharedPointer<ZMeasurement> segment = place(QStringLiteral("ZMeasurementSegment"));
+    QVERIFY(segment);
+    m_window->measureTools()->stop();
+    SceneDriver::settle();
+    const int steps = undo()->stack()->count();
+    QVERIFY(!segment->isCurrent());
+
+    // A click on the segment's line selects it and makes it current.
+    SceneDriver driver(scene());
+    driver.click({200, 105});
+    QVERIFY(segment->isSelected());
+    QVERIFY(segment->isCurrent());
+    QCOMPARE(scene()->currentMeasurement(), segment);
+    IGraphicsItem *item = scene()->graphicsItemOf(segment);
+    QVERIFY(item && item->editor());
+
+    QAction *remove = m_window->findChild<QAction *>(QStringLiteral("actionDelete"));
+    QVERIFY(remove);
+    QCOMPARE(remove->shortcut(), QKeySequence(QKeySequence::Delete));
+    remove->trigger();
+    QVERIFY(scene()->measurements().isEmpty());
+    QVERIFY(!scene()->currentMeasurement());
+    QVERIFY(!segment->isCurrent());
+    QVERIFY(undo()->stack()->count() > steps);
+    QCOMPARE(undo()->macroDepth(), 0);
+
+    undo()->stack()->undo();
+    QCOMPARE(scene()->measurements(), QList<QSharedPointer<ZMeasurement>>{segment});
+    QVERIFY(scene()->graphicsItemOf(segment));
+    // Nothing current: Delete now removes nothing.
+    remove->trigger();
+    QCOMPARE(scene()->measurements().size(), 1);
+    undo()->stack()->redo();
+    QVERIFY(scene()->measurements().isEmpty());
+}
+
+void tst_HostMeasure::editMenuFollowsTheStack()
+{
+    QAction *undoAction = m_window->findChild<QAction *>(QStringLiteral("actionUndo"));
+    QAction *redoAction = m_window->findChild<QAction *>(QStringLiteral("actionRedo"));
+    QVERIFY(undoAction && redoAction);
+    QCOMPARE(undoAction->shortcut(), QKeySequence(QKeySequence::Undo));
+    QCOMPARE(redoAction->shortcut(), QKeySequence(QKeySequence::Redo));
+    QVERIFY(!undoAction->isEnabled());
+
+    QVERIFY(place(QStringLiteral("ZMeasurementSegment")));
+    const QString caption = ZToolRegistry::caption(QStringLiteral("ZMeasurementSegment"));
+    QVERIFY(undoAction->isEnabled());
+    QCOMPARE(undoAction->text(), QStringLiteral("&Undo Add %1").arg(caption));
+    undoAction->trigger();
+    QVERIFY(scene()->measurements().isEmpty());
+    QCOMPARE(redoAction->text(), QStringLiteral("&Redo Add %1").arg(caption));
+    redoAction->trigger();
+    QCOMPARE(scene()->measurements().size(), 1);
+}
+
+void tst_HostMeasure::statusTipsReachTheStatusBar()
+{
+    Application::instance()->notifyStatus(QStringLiteral("a tip"));
+    QCOMPARE(m_window->statusBar()->currentMessage(), QStringLiteral("a tip"));
+    // A placer with a hint shows it as it is made.
+    m_window->measureTools()->choose(QStringLiteral("ZMeasurementAngle"));
+    QVERIFY(scene()->placement());
+    QVERIFY(m_window->statusBar()->currentMessage() != QStringLiteral("a tip"));
+    QVERIFY(!m_window->statusBar()->currentMessage().isEmpty());
+}
+
+ZS_HOST_TEST_MAIN(tst_HostMeasure)
+#include "tst_host_measure.moc"

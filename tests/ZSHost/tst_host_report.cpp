@@ -1,0 +1,256 @@
+// File > Report over the sample template: the report read back (fields,
+// the measurements' rows, the picture), the "reports/" settings, conversion
+// to PDF by LibreOffice where Word is missing, and failures shown in words.
+
+#include "HostTestSupport.h"
+
+#include <Application.h>
+#include <MainWindow.h>
+#include <ZAbstractAppConfig.h>
+#include <ZAppWideConfiguration.h>
+#include <ZDocumentArea.h>
+#include <ZDocumentScene.h>
+#include <ZDocumentWindow.h>
+#include <ZMeasureTools.h>
+#include <ZReportAction.h>
+#include <ZReportExporter.h>
+#include <ZToolRegistry.h>
+
+#include <SceneDriver.h>
+#include <ZMeasurement.h>
+
+#include <zip.h>
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QTemporaryDir>
+#include <QtGui/QImage>
+#include <QtTest/QTest>
+
+namespace {
+
+// The entries of a ZIP archive by name.
+QMap<QString, QByteArray> readZip(const QString &path)
+{
+    QMap<QString, QByteArray> entries;
+    int error = 0;
+    zip_t *archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error);
+    if (!archive)
+        return entries;
+    const zip_int64_t count = zip_get_num_entries(archive, 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        zip_stat_t stat;
+        if (zip_stat_index(archive, zip_uint64_t(i), 0, &stat) != 0)
+            continue;
+        zip_file_t *file = zip_fopen_index(archive, zip_uint64_t(i), 0);
+        if (!file)
+            continue;
+        QByteArray bytes(qsizetype(stat.size), Qt::Uninitialized);
+        zip_fread(file, bytes.data(), stat.size);
+        zip_fclose(file);
+        entries.insert(QString::fromUtf8(stat.name), bytes);
+    }
+    zip_close(archive);
+    return entries;
+}
+
+void set(const char *key, const QVariant &value)
+{
+    ZAbstractAppConfig::setSetting(QString::fromLatin1(key), value);
+}
+
+} // namespace
+
+class tst_HostReport : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void reportReadBack();
+    void settingsLeaveThingsOut();
+    void pdfThroughLibreOffice();
+    void failuresAreShown_data();
+    void failuresAreShown();
+
+private:
+    void placeTwo();
+    QString templatePath() const { return QStringLiteral(ZS_SAMPLE_REPORT); }
+
+    QTemporaryDir m_out;
+    std::unique_ptr<MainWindow> m_window;
+    QPointer<ZDocumentWindow> m_document;
+};
+
+void tst_HostReport::initTestCase()
+{
+    QVERIFY(m_out.isValid());
+    QVERIFY(QFileInfo(templatePath()).isFile());
+}
+
+void tst_HostReport::init()
+{
+    for (const char *key : {"reports/include/image", "reports/include/image_size", "reports/include/figures",
+                            "reports/include/image_max_width", "reports/include/image_max_height",
+                            "reports/export/format", "reports/export/convert_with_word", "reports/username"})
+        set(key, QVariant());
+    set("reports/export/directory", m_out.path());
+    m_window = std::make_unique<MainWindow>();
+    m_window->setup();
+    m_document = HostTest::openSample(m_window.get());
+    QVERIFY(m_document);
+}
+
+void tst_HostReport::cleanup()
+{
+    m_window.reset();
+    SceneDriver::settle();
+    Application::instance()->undoStack()->stack();
+}
+
+void tst_HostReport::placeTwo()
+{
+    ZDocumentScene *scene = m_document->scene();
+    for (const char *tool : {"ZMeasurementSegment", "ZMeasurementCircle2p"}) {
+        m_window->measureTools()->choose(QString::fromLatin1(tool));
+        QVERIFY(scene->placement());
+        QVERIFY(HostTest::placeByClicks(scene, HostTest::standardPoints()) > 0);
+        SceneDriver::settle();
+    }
+    m_window->measureTools()->stop();
+    QCOMPARE(scene->measurements().size(), 2);
+}
+
+void tst_HostReport::reportReadBack()
+{
+    placeTwo();
+    if (QTest::currentTestFailed())
+        return;
+    set("reports/username", QStringLiteral("Dr. Rowan & <Lab>"));
+    set("reports/include/image_max_width", 320);
+    set("reports/include/image_max_height", 240);
+    QVERIFY(m_window->reportAction()->makeReport());
+    const QString path = m_window->reportAction()->lastReport();
+    QVERIFY(path.startsWith(m_out.path()));
+    QVERIFY(path.endsWith(QStringLiteral(".docx")));
+    QVERIFY(m_window->reportAction()->lastMessage().contains(QFileInfo(path).fileName()));
+
+    const QMap<QString, QByteArray> parts = readZip(path);
+    const QString xml = QString::fromUtf8(parts.value(QStringLiteral("word/document.xml")));
+    QVERIFY(!xml.isEmpty());
+    QVERIFY(xml.contains(QStringLiteral("micrograph.png")));
+    QVERIFY(xml.contains(QStringLiteral("Dr. Rowan &amp; &lt;Lab&gt;")));
+    QVERIFY(!xml.contains(QStringLiteral("{User}")));
+    QVERIFY(!xml.contains(QStringLiteral("{Kind}")));
+    const QSize size = QImage(HostTest::sampleImage()).size();
+    QVERIFY(xml.contains(QStringLiteral("%1 × %2").arg(size.width()).arg(size.height())));
+    // One row per measurement, with its tool's caption and values.
+    QVERIFY(xml.contains(QStringLiteral(">Segment<")));
+    QVERIFY(xml.contains(QStringLiteral(">Circle2p<")));
+    QVERIFY(xml.contains(ZToolRegistry::caption(QStringLiteral("ZMeasurementCircle2p"))));
+    const QList<ZReportExporter::Row> rows = ZReportExporter::rows(m_document->scene());
+    QCOMPARE(rows.size(), 2);
+    for (const ZReportExporter::Row &row : rows)
+        QVERIFY2(!row.values.isEmpty() && xml.contains(row.values.toHtmlEscaped()), qPrintable(row.values));
+
+    // The picture: the document with its measurements, within the bounds.
+    QByteArray png;
+    for (auto it = parts.cbegin(); it != parts.cend(); ++it) {
+        if (it.key().startsWith(QStringLiteral("word/media/")))
+            png = it.value();
+    }
+    QVERIFY(!png.isEmpty());
+    const QImage picture = QImage::fromData(png, "PNG");
+    QCOMPARE(picture.size(), size);
+    QVERIFY(xml.contains(QStringLiteral("<wp:extent cx=\"%1\"").arg(qRound64(320 * 9525.0))));
+    // The segment's pixels differ from the bare image's along its line.
+    const QImage bare = QImage(HostTest::sampleImage()).convertToFormat(QImage::Format_RGB32);
+    const QImage drawn = picture.convertToFormat(QImage::Format_RGB32);
+    QVERIFY(bare.pixel(200, 105) != drawn.pixel(200, 105));
+
+    // A second report does not overwrite the first.
+    QVERIFY(m_window->reportAction()->makeReport());
+    QVERIFY(m_window->reportAction()->lastReport() != path);
+    QVERIFY(QFileInfo(path).isFile());
+}
+
+void tst_HostReport::settingsLeaveThingsOut()
+{
+    placeTwo();
+    if (QTest::currentTestFailed())
+        return;
+    set("reports/include/image", false);
+    set("reports/include/figures", false);
+    set("reports/include/image_size", false);
+    const ZReportExporter::Result result = ZReportExporter::exportReport(m_document->scene(), templatePath());
+    QVERIFY2(result.ok, qPrintable(result.error));
+    const QMap<QString, QByteArray> parts = readZip(result.path);
+    const QString xml = QString::fromUtf8(parts.value(QStringLiteral("word/document.xml")));
+    for (auto it = parts.cbegin(); it != parts.cend(); ++it)
+        QVERIFY2(!it.key().startsWith(QStringLiteral("word/media/")), qPrintable(it.key()));
+    QVERIFY(!xml.contains(QStringLiteral(">Segment<")));
+    QVERIFY(!xml.contains(QStringLiteral("{Kind}")));
+    QVERIFY(!xml.contains(QStringLiteral("[image]")));
+    QVERIFY(!xml.contains(QStringLiteral("{ImageSize}")));
+}
+
+void tst_HostReport::pdfThroughLibreOffice()
+{
+    placeTwo();
+    if (QTest::currentTestFailed())
+        return;
+    set("reports/export/format", QStringLiteral("pdf"));
+    set("reports/export/convert_with_word", true);
+    const ZReportExporter::Result result = ZReportExporter::exportReport(m_document->scene(), templatePath());
+    QVERIFY2(result.ok, qPrintable(result.error));
+    QVERIFY(result.path.endsWith(QStringLiteral(".pdf")));
+    QFile pdf(result.path);
+    QVERIFY(pdf.open(QIODevice::ReadOnly));
+    QVERIFY(pdf.read(5) == "%PDF-");
+#ifndef Q_OS_WIN
+    QVERIFY(result.notes.join(QLatin1Char(' ')).contains(QStringLiteral("LibreOffice")));
+#endif
+}
+
+void tst_HostReport::failuresAreShown_data()
+{
+    QTest::addColumn<QString>("failure");
+    QTest::newRow("no template") << "template";
+    QTest::newRow("a template that is no DOCX") << "garbage";
+    QTest::newRow("a folder that cannot be made") << "folder";
+    QTest::newRow("no document") << "document";
+}
+
+void tst_HostReport::failuresAreShown()
+{
+    QFETCH(QString, failure);
+    QString templateFile = templatePath();
+    ZDocumentScene *scene = m_document->scene();
+    QTemporaryDir dir;
+    if (failure == QLatin1String("template")) {
+        templateFile = dir.filePath(QStringLiteral("missing.docx"));
+    } else if (failure == QLatin1String("garbage")) {
+        templateFile = dir.filePath(QStringLiteral("garbage.docx"));
+        QFile file(templateFile);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("PK\x03\x04 not really");
+    } else if (failure == QLatin1String("folder")) {
+        QFile blocker(dir.filePath(QStringLiteral("file")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        set("reports/export/directory", dir.filePath(QStringLiteral("file/Reports")));
+    } else {
+        scene = nullptr;
+    }
+    const ZReportExporter::Result result = ZReportExporter::exportReport(scene, templateFile);
+    QVERIFY(!result.ok);
+    QVERIFY(!result.error.isEmpty());
+    QVERIFY(result.path.isEmpty());
+    QVERIFY(QDir(m_out.path()).entryList(QDir::Files).isEmpty() || failure != QLatin1String("template"));
+}
+
+ZS_HOST_TEST_MAIN(tst_HostReport)
+#include "tst_host_report.moc"
