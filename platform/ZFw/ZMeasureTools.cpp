@@ -144,6 +144,11 @@ bool ZMeasureTools::startOn(ZDocumentScene *scene)
         m_scene = scene;
         connect(scene, &ZDocumentScene::placementEnded, this,
                 [this, scene](bool placed) { onPlacementEnded(scene, placed); });
+        // A closing document takes its placement with it.
+        connect(scene, &QObject::destroyed, this, [this] {
+            m_active.clear();
+            uncheck();
+        });
     }
     // The placement of the tool before ends here (a switch, not a cancel of
     // the user's).

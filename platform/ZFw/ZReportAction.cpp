@@ -40,12 +40,23 @@ QString ZReportAction::lastReport() const
     return m_report;
 }
 
+QString ZReportAction::templatePath() const
+{
+    return m_template.isEmpty() ? ZReportExporter::sampleTemplatePath() : m_template;
+}
+
+void ZReportAction::setTemplatePath(const QString &path)
+{
+    m_template = path;
+}
+
 bool ZReportAction::makeReport()
 {
     ZDocumentWindow *window = m_area ? m_area->activeDocumentWindow() : nullptr;
     if (!window && m_area && m_area->documentWindows().size() == 1)
         window = m_area->documentWindows().first();
-    const ZReportExporter::Result result = ZReportExporter::exportReport(window ? window->scene() : nullptr);
+    const ZReportExporter::Result result = ZReportExporter::exportReport(window ? window->scene() : nullptr,
+                                                                         templatePath());
     m_report = result.path;
     QString text;
     if (result.ok)

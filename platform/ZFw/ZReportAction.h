@@ -22,6 +22,10 @@ public:
     // The message of the last run, for those who cannot see the box.
     QString lastMessage() const;
     QString lastReport() const;
+    // The template reports are made from; the program's sample template
+    // unless set.
+    QString templatePath() const;
+    void setTemplatePath(const QString &path);
 
 public Q_SLOTS:
     // Makes the report; false when it failed. The message box is not modal,
@@ -35,4 +39,5 @@ private:
     QWidget *m_parent;
     QString m_message;
     QString m_report;
+    QString m_template;
 };

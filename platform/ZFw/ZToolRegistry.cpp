@@ -2,19 +2,12 @@
 
 #include "ZToolPlacers.h"
 
+#include <ZMMeasurementTools.h>
 #include <ZMeasurementAbstractFactory.h>
 #include <ZMeasurementFactory.h>
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QPointer>
-
-namespace {
-
-void registerTools(ZMeasurementFactory *)
-{
-}
-
-} // namespace
 
 ZMeasurementFactory *ZToolRegistry::factory()
 {
@@ -24,17 +17,26 @@ ZMeasurementFactory *ZToolRegistry::factory()
     if (!registry) {
         registry = new ZMeasurementFactory;
         registry->setParent(QCoreApplication::instance());
-        registerTools(registry);
+        ZM::registerMeasurementTools(*registry);
     }
     return registry;
 }
 
 QList<ZToolRegistry::Tool> ZToolRegistry::tools()
 {
+    // The library's order (its tool table) first, then any other tool.
     QList<Tool> result;
     const auto factories = factory()->factories();
-    for (auto it = factories.cbegin(); it != factories.cend(); ++it)
-        result.append({it.key(), (*it)->dataForMeasurement().name, ZToolPlacers::canPlace(it.key())});
+    QStringList names = ZM::measurementToolClassNames();
+    for (auto it = factories.cbegin(); it != factories.cend(); ++it) {
+        if (!names.contains(it.key()))
+            names.append(it.key());
+    }
+    for (const QString &name : names) {
+        const QSharedPointer<ZMeasurementAbstractFactory> tool = factories.value(name);
+        if (tool)
+            result.append({name, tool->dataForMeasurement().name, ZToolPlacers::canPlace(name)});
+    }
     return result;
 }
 

@@ -21,7 +21,7 @@ public:
     };
 
     static ZMeasurementFactory *factory();
-    // The registered tools in the registry's order (by class name).
+    // The registered tools, in the order of the library's tool table.
     static QList<Tool> tools();
     static QString caption(const QString &className);
 

@@ -54,6 +54,7 @@ class tst_HostLiveView : public QObject
 
 private slots:
     void initTestCase();
+    void cleanupTestCase();
     void init();
     void cleanup();
 
@@ -69,21 +70,27 @@ private:
     ZDevice *device(const QByteArray &serial) const;
     int row(const QByteArray &serial) const;
 
-    QTemporaryDir m_cameras;
     std::unique_ptr<MainWindow> m_window;
 };
 
 void tst_HostLiveView::initTestCase()
 {
-    QVERIFY(m_cameras.isValid());
-    QFile file(m_cameras.filePath(QStringLiteral("cameras.pylonemu.json")));
+    // The plug-in looks for camera descriptions beside the program, which
+    // runs from a folder of its own.
+    QFile file(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("host.pylonemu.json")));
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(cameras);
     file.close();
-    qputenv("GENICAM_GENTL64_PATH", m_cameras.path().toUtf8());
     Application::instance()->loadDevices(QFileInfo(QStringLiteral(ZS_CAMERA_PLUGIN)).absolutePath());
+    for (const std::string &error : PylonEmu::descriptionErrors())
+        qWarning("%s", error.c_str());
     QVERIFY(device("L100"));
     QVERIFY(device("L200"));
+}
+
+void tst_HostLiveView::cleanupTestCase()
+{
+    QFile::remove(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("host.pylonemu.json")));
 }
 
 void tst_HostLiveView::init()

@@ -17,6 +17,7 @@
 #include <ZToolRegistry.h>
 
 #include <IGraphicsItem.h>
+#include <ZGIPlacerBase.h>
 #include <SceneDriver.h>
 #include <ZMeasurement.h>
 #include <ZMeasurementFactory.h>
@@ -28,6 +29,7 @@
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QStatusBar>
+#include <QtWidgets/QToolBar>
 
 class tst_HostMeasure : public QObject
 {
@@ -174,7 +176,7 @@ void tst_HostMeasure::cancelBeforeTheFirstPress_data()
 void tst_HostMeasure::cancelBeforeTheFirstPress()
 {
     QFETCH(QString, gesture);
-    const QString tool = QStringLiteral("ZMeasurementPolygon");
+    const QString tool = QStringLiteral("ZMeasurementPolyLine");
     m_window->measureTools()->choose(tool);
     QPointer<ZMeasurePlacement> placement = scene()->placement();
     QVERIFY(placement);

@@ -109,7 +109,6 @@ void tst_HostReport::cleanup()
 {
     m_window.reset();
     SceneDriver::settle();
-    Application::instance()->undoStack()->stack();
 }
 
 void tst_HostReport::placeTwo()
@@ -133,6 +132,7 @@ void tst_HostReport::reportReadBack()
     set("reports/username", QStringLiteral("Dr. Rowan & <Lab>"));
     set("reports/include/image_max_width", 320);
     set("reports/include/image_max_height", 240);
+    m_window->reportAction()->setTemplatePath(templatePath());
     QVERIFY(m_window->reportAction()->makeReport());
     const QString path = m_window->reportAction()->lastReport();
     QVERIFY(path.startsWith(m_out.path()));
@@ -245,11 +245,18 @@ void tst_HostReport::failuresAreShown()
     } else {
         scene = nullptr;
     }
+    const int reports = int(QDir(m_out.path()).entryList(QDir::Files).size());
     const ZReportExporter::Result result = ZReportExporter::exportReport(scene, templateFile);
     QVERIFY(!result.ok);
     QVERIFY(!result.error.isEmpty());
     QVERIFY(result.path.isEmpty());
-    QVERIFY(QDir(m_out.path()).entryList(QDir::Files).isEmpty() || failure != QLatin1String("template"));
+    QCOMPARE(int(QDir(m_out.path()).entryList(QDir::Files).size()), reports);
+    // Through the menu's action, the reason is what the user reads.
+    if (failure == QLatin1String("template")) {
+        m_window->reportAction()->setTemplatePath(templateFile);
+        QVERIFY(!m_window->reportAction()->makeReport());
+        QVERIFY(m_window->reportAction()->lastMessage().contains(QStringLiteral("missing.docx")));
+    }
 }
 
 ZS_HOST_TEST_MAIN(tst_HostReport)
