@@ -1,6 +1,7 @@
 #include "Application.h"
 
 #include "ZHeadlessCheck.h"
+#include "ZScriptedInput.h"
 
 #include <DefaultLanguage.h>
 #include <ZBranding.h>
@@ -25,6 +26,7 @@ public:
     bool delayedEnabled = true;
     QList<QString> delayed;
     std::unique_ptr<ZHeadlessCheck> headless;
+    std::unique_ptr<ZScriptedInput> script;
     ZApplicationUndoStack *undo = nullptr;
     QString statusTip;
 };
@@ -44,7 +46,8 @@ Application::Application(int &argc, char **argv) : QApplication(argc, argv), d(s
     const QCommandLineOption screenshot(QStringLiteral("screenshot"), QString(), QStringLiteral("file"));
     const QCommandLineOption quitAfter(QStringLiteral("quit-after"), QString(), QStringLiteral("ms"));
     const QCommandLineOption handover(QStringLiteral("handover"), QString(), QStringLiteral("file"));
-    parser.addOptions({testMode, silent, defaultConfig, screenshot, quitAfter, handover});
+    const QCommandLineOption inputScript(QStringLiteral("input-script"), QString(), QStringLiteral("file"));
+    parser.addOptions({testMode, silent, defaultConfig, screenshot, quitAfter, handover, inputScript});
     parser.addPositionalArgument(QStringLiteral("files"), QString());
     if (!parser.parse(arguments())) {
         ZLog::logStream(logCategory, Q_FUNC_INFO, sourcePath, __LINE__)
@@ -72,6 +75,9 @@ Application::Application(int &argc, char **argv) : QApplication(argc, argv), d(s
     if (parser.isSet(screenshot) || quitAfterMs >= 0)
         d->headless = std::make_unique<ZHeadlessCheck>(parser.value(screenshot), quitAfterMs);
 
+    if (parser.isSet(inputScript))
+        d->script = std::make_unique<ZScriptedInput>(parser.value(inputScript));
+
     for (const QString &file : parser.values(handover))
         postEvent(this, new QFileOpenEvent(QFileInfo(file).absoluteFilePath()));
 
@@ -83,6 +89,7 @@ Application::Application(int &argc, char **argv) : QApplication(argc, argv), d(s
 Application::~Application()
 {
     d->headless.reset();
+    d->script.reset();
     ZStartupTrace::write(QStringLiteral("application destroyed"));
 }
 

@@ -22,8 +22,9 @@ class ZApplicationUndoStack;
 //     ZS [--test-mode] [--silent] [--default-config] [FILE...]
 // and, for headless checks, --screenshot=FILE (a PNG of the main window
 // after its first paint), --quit-after=MS (counted from the main window's
-// first paint) and --handover=FILE (a file handed over by the desktop while
-// the program starts, as a file-open event).
+// first paint), --handover=FILE (a file handed over by the desktop while
+// the program starts, as a file-open event) and --input-script=FILE (the
+// user's input played from a script, see ZScriptedInput).
 //
 // Files handed over while delayed loading is enabled (from start-up until
 // the main window can take them) are held for filesForDelayedLoad(); later

@@ -21,6 +21,10 @@ ZMeasurePlacement::ZMeasurePlacement(ZDocumentScene *scene, const QString &class
     if (!m_measurement)
         return;
     m_legend = registry->createLegend(m_measurement);
+    // A tool without a legend text shows no legend (an empty box would
+    // point at the measurement).
+    if (m_legend && m_legend->plainText().trimmed().isEmpty())
+        m_legend.reset();
     ZGIPlacerBase *placer = ZToolPlacers::create(m_measurement);
     if (!placer) {
         m_measurement.reset();
@@ -106,9 +110,30 @@ void ZMeasurePlacement::onFinished()
 {
     if (m_ended)
         return;
+    if (m_legend)
+        placeLegend();
     if (m_scene && m_measurement)
         m_scene->addMeasurementUndoable(m_measurement, m_legend);
     end(true);
+}
+
+void ZMeasurePlacement::placeLegend()
+{
+    // Made before the measurement had points, the legend's box lies at the
+    // origin; it goes beside the placed measurement, above and to the right,
+    // within the image where there is room.
+    const QRectF shape = m_measurement->boundingRect();
+    QRectF box = m_legend->rect();
+    box.moveTopLeft(QPointF(shape.right() + 16, shape.top() - box.height() - 16));
+    if (m_scene) {
+        const QRectF image = m_scene->sceneRect();
+        if (box.right() > image.right())
+            box.moveRight(qMax(image.left(), shape.left() - 16));
+        if (box.top() < image.top())
+            box.moveTop(qMin(image.bottom() - box.height(), shape.bottom() + 16));
+    }
+    m_legend->setRect(box);
+    m_legend->setTransformOriginPoint(box.center());
 }
 
 void ZMeasurePlacement::onCancelled()

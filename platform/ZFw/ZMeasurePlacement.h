@@ -48,6 +48,7 @@ Q_SIGNALS:
 private:
     void onFinished();
     void onCancelled();
+    void placeLegend();
     void end(bool placed);
 
     QPointer<ZDocumentScene> m_scene;
