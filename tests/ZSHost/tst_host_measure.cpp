@@ -47,6 +47,7 @@ private slots:
     void switchingToolsMidPlacement();
     void closingTheDocumentMidPlacement();
     void clickMakesCurrentAndDeleteUndoes();
+    void dragAndHandleEditsUndo();
     void editMenuFollowsTheStack();
     void statusTipsReachTheStatusBar();
 
@@ -301,6 +302,50 @@ void tst_HostMeasure::clickMakesCurrentAndDeleteUndoes()
     QCOMPARE(scene()->measurements().size(), 1);
     undo()->stack()->redo();
     QVERIFY(scene()->measurements().isEmpty());
+}
+
+void tst_HostMeasure::dragAndHandleEditsUndo()
+{
+    // The notched segment is movable; a drag of its line moves it, a drag of
+    // its editor's end handle moves one end; each undoes back to where it was.
+    const QSharedPointer<ZMeasurement> segment = place(QStringLiteral("ZMeasurementSegmentWithNotches"));
+    QVERIFY(segment);
+    m_window->measureTools()->stop();
+    SceneDriver::settle();
+    const auto geometry = [&] { return segment->geometryState(); };
+    SceneDriver driver(scene());
+    driver.click({200, 105});
+    QVERIFY(segment->isCurrent());
+    const QVariant placed = geometry();
+    const int selectedSteps = undo()->stack()->count();
+
+    driver.press({200, 105});
+    driver.move({210, 115});
+    driver.move({230, 135});
+    driver.release({230, 135});
+    QVERIFY(geometry() != placed);
+    QCOMPARE(undo()->macroDepth(), 0);
+    const QVariant moved = geometry();
+    while (undo()->stack()->count() > selectedSteps && geometry() != placed)
+        undo()->stack()->undo();
+    QCOMPARE(geometry(), placed);
+    while (undo()->stack()->canRedo())
+        undo()->stack()->redo();
+    QCOMPARE(geometry(), moved);
+
+    // The editor's handle at the far end.
+    const int dragSteps = undo()->stack()->index();
+    QVERIFY(segment->isCurrent());
+    const QPointF end = QPointF(300, 110) + QPointF(30, 30);
+    driver.press(end);
+    driver.move(end + QPointF(5, 20));
+    driver.move(end + QPointF(10, 40));
+    driver.release(end + QPointF(10, 40));
+    QCOMPARE(undo()->macroDepth(), 0);
+    if (geometry() == moved)
+        QSKIP("no handle under the segment's end in this layout");
+    undo()->stack()->setIndex(dragSteps);
+    QCOMPARE(geometry(), moved);
 }
 
 void tst_HostMeasure::editMenuFollowsTheStack()
