@@ -12,6 +12,7 @@
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPixmap>
+#include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QGraphicsView>
 
@@ -105,10 +106,17 @@ bool ZScriptedInput::run(const QString &line, int *waitMs)
         return false;
     if (verb == QLatin1String("tool") || verb == QLatin1String("action")) {
         const QString name = verb == QLatin1String("tool") ? QStringLiteral("tool_") + argument : argument;
-        auto *action = window->findChild<QAction *>(name);
-        if (!action || !action->isEnabled())
+        if (auto *action = window->findChild<QAction *>(name)) {
+            if (!action->isEnabled())
+                return false;
+            action->trigger();
+            return true;
+        }
+        // A button of a dock, such as the devices dock's "LiveViewButton".
+        auto *button = window->findChild<QAbstractButton *>(name);
+        if (verb != QLatin1String("action") || !button || !button->isEnabled())
             return false;
-        action->trigger();
+        button->click();
         return true;
     }
     if (verb == QLatin1String("screenshot")) {

@@ -11,7 +11,8 @@ class QGraphicsView;
 // For runs that no one watches: plays the user's part from a script once
 // the main window is up, one line every stepMs:
 //   tool <class name>          chooses a measurement tool
-//   action <object name>       triggers a menu action (actionUndo, ...)
+//   action <object name>       triggers a menu action (actionUndo, ...) or
+//                              clicks a button ("LiveViewButton", ...)
 //   press|release|move|click|dclick <x>,<y>
 //                              the left mouse button at a point of the
 //                              active document's image, through its view
