@@ -264,11 +264,16 @@ int main(int argc, char **argv)
         if (tool.placeable)
             tools.append(tool.className);
     }
+    // 1,000 unless ZSHOST_BENCH_MEASUREMENTS says otherwise (to look at
+    // how the figures grow).
+    const int count = qEnvironmentVariableIsSet("ZSHOST_BENCH_MEASUREMENTS")
+                          ? qEnvironmentVariableIntValue("ZSHOST_BENCH_MEASUREMENTS")
+                          : 1000;
     QElapsedTimer fill;
     fill.start();
-    for (int i = 0; i < 1000; ++i)
+    for (int i = 0; i < count; ++i)
         place(tools.at(i % tools.size()), offsetOf(i));
-    std::printf("1000 measurements over %lld tools placed in %lld ms; the scene holds %lld\n",
+    std::printf("%d measurements over %lld tools placed in %lld ms; the scene holds %lld\n", count,
                 qlonglong(tools.size()), qlonglong(fill.elapsed()),
                 qlonglong(document->scene()->measurements().size()));
     Bare floor;
