@@ -1,5 +1,7 @@
 #include "ZMeasurementGroup.h"
 
+#include <cmath>
+
 ZMeasurementGroup::ZMeasurementGroup() = default;
 
 ZMeasurementGroup::~ZMeasurementGroup()
@@ -52,9 +54,27 @@ bool ZMeasurementGroup::removeMember(const QSharedPointer<ZMeasurement> &member)
 
 QRectF ZMeasurementGroup::boundingRect() const
 {
+    // QRectF's union skips rectangles of no size, so a point member would be
+    // left out: the extent is united by hand. An empty group adds nothing, and
+    // neither does a member with non-finite coordinates.
     QRectF r;
-    for (const Member &m : m_members)
-        r |= m.measurement->measurementBoundingRect();
+    bool any = false;
+    for (const Member &m : m_members) {
+        const auto *group = qobject_cast<const ZMeasurementGroup *>(m.measurement.data());
+        if (group && group->m_members.isEmpty())
+            continue;
+        const QRectF b = m.measurement->measurementBoundingRect().normalized();
+        if (!std::isfinite(b.left()) || !std::isfinite(b.top()) || !std::isfinite(b.right())
+                || !std::isfinite(b.bottom()))
+            continue;
+        if (!any) {
+            r = b;
+            any = true;
+            continue;
+        }
+        r = QRectF(QPointF(qMin(r.left(), b.left()), qMin(r.top(), b.top())),
+                   QPointF(qMax(r.right(), b.right()), qMax(r.bottom(), b.bottom())));
+    }
     return r;
 }
 

@@ -111,13 +111,24 @@ void TestZMGeometry::rotatedRectangleExtent()
     QCOMPARE(r->boundingRect(), QRectF(0, 0, 40, 20));
     QVERIFY2(near(r->measurementBoundingRect(), extent), "rotated extent");
 
-    // A group's extent is the union of its members' rotated extents.
+    // A group's extent is the union of its members' rotated extents, points
+    // (rectangles of no size) and empty groups included only where they are.
     auto group = QSharedPointer<ZMeasurementGroup>::create();
     auto point = QSharedPointer<ZMeasurementPoint>::create();
     point->setPoint(QPointF(100, 100));
     QVERIFY(group->addMember(r));
     QVERIFY(group->addMember(point));
-    QVERIFY(near(group->boundingRect(), extent | QRectF(100, 100, 0, 0)));
+    QVERIFY(group->addMember(QSharedPointer<ZMeasurementGroup>::create()));
+    const QRectF withPoint(extent.topLeft(), QPointF(100, 100));
+    QVERIFY2(near(group->boundingRect(), withPoint), "extent with the point");
+
+    auto points = QSharedPointer<ZMeasurementGroup>::create();
+    for (const QPointF p : {QPointF(-5, 7), QPointF(3, -2)}) {
+        auto member = QSharedPointer<ZMeasurementPoint>::create();
+        member->setPoint(p);
+        QVERIFY(points->addMember(member));
+    }
+    QCOMPARE(points->boundingRect(), QRectF(QPointF(-5, -2), QPointF(3, 7)));
     QCOMPARE(r->parent(), group.staticCast<ZMeasurement>());
 }
 
