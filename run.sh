@@ -12,8 +12,16 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZS_BUILD_TESTS=OFF 
 cmake --build "$build" -j"$(nproc)"
 
 program="$build/bin/ZS"
-if [ "$#" -eq 0 ]; then
-    set -- "$PWD/samples/micrograph.png"
+# Options alone (such as --screenshot=FILE) still open the sample image.
+has_file=0
+for arg in "$@"; do
+    case "$arg" in
+        -*) ;;
+        *) has_file=1 ;;
+    esac
+done
+if [ "$has_file" -eq 0 ]; then
+    set -- "$@" "$PWD/samples/micrograph.png"
 fi
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
