@@ -3,7 +3,7 @@
 // NumPy operation in a plain python3.11 process and against one memcpy of the
 // image (the floor of any hand-over). Prints the ratios at the end.
 
-#include <ZScriptSpec.h>
+#include <ZScriptDescription.h>
 #include <ZWorkerPythonRuntime.h>
 
 #include <benchmark/benchmark.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ZScriptSpec.h"
+#include "ZScriptDescription.h"
 #include "zpython_global.h"
 
 #include <ZFilter.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ZScriptSpec.h"
+#include "ZScriptDescription.h"
 
 #include <QtCore/QList>
 #include <QtCore/QObject>

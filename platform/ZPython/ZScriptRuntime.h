@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ZScriptResult.h"
-#include "ZScriptSpec.h"
+#include "ZScriptDescription.h"
 
 #include <QtCore/QObject>
 #include <QtGui/QImage>

@@ -15,7 +15,7 @@
 //     # zs.requires: numpy>=1.20, scikit-image
 // A filter defines process(image); an analysis defines analyze(image) and
 // returns its values.
-class ZPYTHON_EXPORT ZScriptSpec
+class ZPYTHON_EXPORT ZScriptDescription
 {
 public:
     enum Kind { Unknown, Filter, AnalysisNode };
@@ -30,16 +30,19 @@ public:
     bool isValid() const { return !id.isEmpty() && !path.isEmpty(); }
 
     // Reads the header of a script file. An unreadable file gives an invalid spec.
-    static ZScriptSpec fromFile(const QString &path, const QByteArray &id);
+    static ZScriptDescription fromFile(const QString &path, const QByteArray &id);
     // Parses the header comment block of a script's source.
-    static ZScriptSpec fromSource(const QByteArray &source, const QByteArray &id, const QString &path);
+    static ZScriptDescription fromSource(const QByteArray &source, const QByteArray &id, const QString &path);
 
-    friend bool operator==(const ZScriptSpec &a, const ZScriptSpec &b)
+    friend bool operator==(const ZScriptDescription &a, const ZScriptDescription &b)
     {
         return a.kind == b.kind && a.id == b.id && a.path == b.path && a.name == b.name
                 && a.description == b.description && a.requirements == b.requirements;
     }
-    friend bool operator!=(const ZScriptSpec &a, const ZScriptSpec &b) { return !(a == b); }
+    friend bool operator!=(const ZScriptDescription &a, const ZScriptDescription &b) { return !(a == b); }
 };
 
-Q_DECLARE_METATYPE(ZScriptSpec)
+// The name the scripting plug-in, the registry and the filters know it by.
+using ZScriptSpec = ZScriptDescription;
+
+Q_DECLARE_METATYPE(ZScriptDescription)

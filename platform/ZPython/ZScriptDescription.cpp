@@ -1,4 +1,4 @@
-#include "ZScriptSpec.h"
+#include "ZScriptDescription.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -8,17 +8,17 @@ namespace {
 constexpr qint64 maxHeaderBytes = 64 * 1024;
 }
 
-ZScriptSpec ZScriptSpec::fromFile(const QString &path, const QByteArray &id)
+ZScriptDescription ZScriptDescription::fromFile(const QString &path, const QByteArray &id)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return ZScriptSpec();
+        return ZScriptDescription();
     return fromSource(file.read(maxHeaderBytes), id, path);
 }
 
-ZScriptSpec ZScriptSpec::fromSource(const QByteArray &source, const QByteArray &id, const QString &path)
+ZScriptDescription ZScriptDescription::fromSource(const QByteArray &source, const QByteArray &id, const QString &path)
 {
-    ZScriptSpec spec;
+    ZScriptDescription spec;
     spec.id = id;
     spec.path = path;
     spec.name = QFileInfo(QString::fromUtf8(id)).completeBaseName();
