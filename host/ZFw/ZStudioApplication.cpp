@@ -24,7 +24,7 @@
 
 namespace {
 const char logCategory[] = "ZFw";
-const char sourcePath[] = "platform/ZFw/ZStudioApplication";
+const char sourcePath[] = "host/ZFw/ZStudioApplication";
 } // namespace
 
 class ZStudioApplicationPrivate

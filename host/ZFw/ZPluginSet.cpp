@@ -12,7 +12,7 @@
 
 namespace {
 const char logCategory[] = "ZFw";
-const char sourcePath[] = "platform/ZFw/ZPluginSet";
+const char sourcePath[] = "host/ZFw/ZPluginSet";
 } // namespace
 
 class ZPluginSetPrivate

@@ -19,7 +19,7 @@
 
 namespace {
 const char logCategory[] = "ZFw";
-const char sourcePath[] = "platform/ZFw/ZHeadlessCheck";
+const char sourcePath[] = "host/ZFw/ZHeadlessCheck";
 // Lets the documents opened with the window lay out and paint first.
 const int settleMs = 300;
 

@@ -17,7 +17,7 @@
 
 namespace {
 const char logCategory[] = "ZFw";
-const char sourcePath[] = "platform/ZFw/Application";
+const char sourcePath[] = "host/ZFw/Application";
 } // namespace
 
 class ApplicationPrivate

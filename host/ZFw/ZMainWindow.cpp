@@ -24,7 +24,7 @@
 namespace {
 
 const char logCategory[] = "ZFw";
-const char sourcePath[] = "platform/ZFw/ZMainWindow";
+const char sourcePath[] = "host/ZFw/ZMainWindow";
 
 const char geometryKey[] = "zfw/mainwindow/window_geometry";
 const char stateKey[] = "zfw/mainwindow/window_state";
