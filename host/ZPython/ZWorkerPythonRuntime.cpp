@@ -303,8 +303,14 @@ int ZWorkerPythonRuntime::timeoutMs() const
     Q_D(const ZWorkerPythonRuntime);
     if (d->timeoutMs >= 0)
         return d->timeoutMs;
-    const int seconds = ZAbstractAppConfig::setting(QStringLiteral("python/default_timeout_sec"), 30).toInt();
-    return seconds > 0 ? seconds * 1000 : 30000;
+    // More seconds than this would overflow the milliseconds into a value
+    // the wait reads as "no time-out".
+    constexpr qint64 maxSeconds = 2147483;
+    bool ok = false;
+    const qint64 seconds = ZAbstractAppConfig::setting(QStringLiteral("python/default_timeout_sec"), 30).toLongLong(&ok);
+    if (!ok || seconds <= 0)
+        return 30000;
+    return int(qMin(seconds, maxSeconds) * 1000);
 }
 
 void ZWorkerPythonRuntime::setTimeoutMs(int ms)
