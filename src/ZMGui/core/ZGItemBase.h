@@ -27,7 +27,10 @@
 #include <QtWidgets/QStyleOptionGraphicsItem>
 
 #include <cmath>
+#include <cstddef>
 #include <memory>
+#include <type_traits>
+#include <utility>
 
 // The base of every measurement item: a Qt graphics item of kind Q that
 // follows its measurement of kind M (geometry, pen, brush, opacity, z index,
@@ -80,6 +83,27 @@ protected:
     // kind, since a NaN rectangle would poison the index and every later
     // query over it.
     static QRectF finiteBounds(const QRectF &r);
+
+    // Wires the item's own reactions to its measurement's pen and brush
+    // changes into the item's connection members; the base repaints on both
+    // already. Items that follow only the pen leave the brush out.
+    template <class OnPen, class OnBrush = std::nullptr_t>
+    void connectPenAndBrush(ZConnection<QMetaObject::Connection> &penConnection, OnPen onPen,
+                            ZConnection<QMetaObject::Connection> *brushConnection = nullptr,
+                            OnBrush onBrush = nullptr)
+    {
+        const QSharedPointer<ZMeasurement> m = this->measurementBase();
+        if (!m)
+            return;
+        ZMeasurement *sender = m.data();
+        penConnection = QObject::connect(sender, &ZMeasurement::penChanged, sender, std::move(onPen),
+                                         Qt::DirectConnection);
+        if constexpr (!std::is_same_v<OnBrush, std::nullptr_t>) {
+            if (brushConnection)
+                *brushConnection = QObject::connect(sender, &ZMeasurement::brushChanged, sender,
+                                                    std::move(onBrush), Qt::DirectConnection);
+        }
+    }
 
 private:
     void onGeometryUpdated();

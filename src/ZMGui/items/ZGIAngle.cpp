@@ -21,12 +21,10 @@ ZGIAngle::ZGIAngle(QSharedPointer<ZMeasurementAngle> measurement)
 {
     Q_D(ZGIAngle);
     ZMeasurementAngle *m = measurement.data();
-    d->penConnection = QObject::connect(m, &ZMeasurement::penChanged, m,
-                                        [this](const QPen &pen) {
-                                            setPen(pen);
-                                            refreshBoundingRect();
-                                        },
-                                        Qt::DirectConnection);
+    connectPenAndBrush(d->penConnection, [this](const QPen &pen) {
+        setPen(pen);
+        refreshBoundingRect();
+    });
     // A change of a notch shape ends with geometryUpdated, so it is taken up here.
     d->geometryConnection = QObject::connect(m, &ZMeasurement::geometryUpdated, m,
                                              [this] { updateAngle(); }, Qt::DirectConnection);

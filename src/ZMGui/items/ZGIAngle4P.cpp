@@ -48,12 +48,11 @@ ZGIAngle4P::ZGIAngle4P(QSharedPointer<ZMeasurementAngle4P> measurement)
     d->cursor = std::make_unique<ZGItemCursorFSM>(this, this, QCursor(Qt::OpenHandCursor),
                                                   QCursor(Qt::ClosedHandCursor));
     ZMeasurementAngle4P *m = measurement.data();
-    ZConnection<QMetaObject::Connection> pen = QObject::connect(m, &ZMeasurement::penChanged, m,
-                                                                [this](const QPen &p) {
-                                                                    setPen(p);
-                                                                    refreshBoundingRect();
-                                                                },
-                                                                Qt::DirectConnection);
+    ZConnection<QMetaObject::Connection> pen;
+    connectPenAndBrush(pen, [this](const QPen &p) {
+        setPen(p);
+        refreshBoundingRect();
+    });
     ZConnection<QMetaObject::Connection> geometry = QObject::connect(
         m, &ZMeasurement::geometryUpdated, m, [this] { updatePath(); }, Qt::DirectConnection);
     setPen(m->pen());

@@ -29,12 +29,10 @@ ZGIArc::ZGIArc(QSharedPointer<ZMeasurementArc> measurement)
                                          Qt::DirectConnection);
     // Paint strokes with the measurement's pen, so a wider pen widens the
     // bounds at once, before the next geometry change.
-    d->penConnection = QObject::connect(m, &ZMeasurement::penChanged, m,
-                                        [this] {
-                                            refreshBoundingRect();
-                                            update(boundingRect());
-                                        },
-                                        Qt::DirectConnection);
+    connectPenAndBrush(d->penConnection, [this] {
+        refreshBoundingRect();
+        update(boundingRect());
+    });
     d->geometryRepaintConnection = QObject::connect(m, &ZMeasurement::geometryUpdated, m, repaint,
                                                     Qt::DirectConnection);
     updateArc();

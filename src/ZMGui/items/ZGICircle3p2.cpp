@@ -47,12 +47,10 @@ ZGICircle3p2::ZGICircle3p2(QSharedPointer<ZMeasurementCircle3p2> measurement)
     for (ZGIEllipse *circle : {d->first, d->second})
         circle->setFlag(QGraphicsItem::ItemStacksBehindParent);
     // The centre line's pen sets the bounds too.
-    d->penConnection = QObject::connect(m, &ZMeasurement::penChanged, m,
-                                        [this] {
-                                            refreshBoundingRect();
-                                            update();
-                                        },
-                                        Qt::DirectConnection);
+    connectPenAndBrush(d->penConnection, [this] {
+        refreshBoundingRect();
+        update();
+    });
     d->geometryConnection = QObject::connect(m, &ZMeasurement::geometryUpdated, m,
                                              [this] { updateShape(); }, Qt::DirectConnection);
     updateShape();

@@ -15,19 +15,18 @@ ZGIEllipse::ZGIEllipse(QSharedPointer<ZMeasurementEllipse> measurement)
     Kind *m = measurement.data();
     m_selectedConnection = QObject::connect(m, &ZMeasurement::selectedChanged, m,
                                             [this] { update(); }, Qt::DirectConnection);
-    m_brushConnection = QObject::connect(m, &ZMeasurement::brushChanged, m,
-                                         [this](const QBrush &brush) {
-                                             if (m_brushChangeEnabled)
-                                                 setBrush(brush);
-                                         },
-                                         Qt::DirectConnection);
     // The ellipse item's own bounds include the pen, so a pen change moves them.
-    m_penConnection = QObject::connect(m, &ZMeasurement::penChanged, m,
-                                       [this](const QPen &pen) {
-                                           setPen(pen);
-                                           refreshBoundingRect();
-                                       },
-                                       Qt::DirectConnection);
+    connectPenAndBrush(
+        m_penChangedConnection,
+        [this](const QPen &pen) {
+            setPen(pen);
+            refreshBoundingRect();
+        },
+        &m_brushChangedConnection,
+        [this](const QBrush &brush) {
+            if (m_brushChangeEnabled)
+                setBrush(brush);
+        });
     m_rectConnection = QObject::connect(m, &Kind::rectChanged, m, [this] { updateRect(); },
                                         Qt::DirectConnection);
     m_originConnection = QObject::connect(m, &Kind::transformOriginPointChanged, m,

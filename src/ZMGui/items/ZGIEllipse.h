@@ -31,8 +31,8 @@ private:
 
     bool m_brushChangeEnabled = true;
     ZConnection<QMetaObject::Connection> m_selectedConnection;
-    ZConnection<QMetaObject::Connection> m_brushConnection;
-    ZConnection<QMetaObject::Connection> m_penConnection;
+    ZConnection<QMetaObject::Connection> m_brushChangedConnection;
+    ZConnection<QMetaObject::Connection> m_penChangedConnection;
     ZConnection<QMetaObject::Connection> m_rectConnection;
     ZConnection<QMetaObject::Connection> m_originConnection;
     ZConnection<QMetaObject::Connection> m_angleConnection;

@@ -8,7 +8,7 @@ ZGIGroup::ZGIGroup(QSharedPointer<ZMeasurementGroup> measurement)
 {
     ZMeasurementGroup *m = measurement.data();
     // Repaint the whole group even when its bounds stay the same.
-    m_geometryConnection = QObject::connect(m, &ZMeasurement::geometryUpdated, m, [this] { update(); },
+    m_geometryUpdatedConnection = QObject::connect(m, &ZMeasurement::geometryUpdated, m, [this] { update(); },
                                             Qt::DirectConnection);
     refreshBoundingRect();
 }

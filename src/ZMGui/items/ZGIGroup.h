@@ -18,5 +18,5 @@ protected:
     QRectF calculateBoundingRect() const override;
 
 private:
-    ZConnection<QMetaObject::Connection> m_geometryConnection;
+    ZConnection<QMetaObject::Connection> m_geometryUpdatedConnection;
 };

@@ -25,12 +25,10 @@ ZGIMicrometer::ZGIMicrometer(QSharedPointer<ZMeasurementMicrometer> measurement)
                                                   QCursor(Qt::ClosedHandCursor));
     ZMeasurementMicrometer *m = measurement.data();
     // The bounds hold the pen's width, so a pen change refreshes them.
-    d->penConnection = QObject::connect(m, &ZMeasurement::penChanged, m,
-                                        [this](const QPen &pen) {
-                                            setPen(pen);
-                                            refreshBoundingRect();
-                                        },
-                                        Qt::DirectConnection);
+    connectPenAndBrush(d->penConnection, [this](const QPen &pen) {
+        setPen(pen);
+        refreshBoundingRect();
+    });
     d->lineConnection = QObject::connect(m, &ZMeasurementSegment::lineChanged, m, [this] { redraw(); },
                                          Qt::DirectConnection);
     ZClassHasNotchesProxy *proxy = m->proxy();

@@ -64,12 +64,10 @@ ZGIParallel::ZGIParallel(QSharedPointer<ZMeasurementParallel> measurement)
         prepareGeometryChange();
         redraw();
     };
-    d->penConnection = QObject::connect(m, &ZMeasurement::penChanged, m,
-                                        [this](const QPen &pen) {
-                                            setPen(pen);
-                                            refreshBoundingRect();
-                                        },
-                                        Qt::DirectConnection);
+    connectPenAndBrush(d->penConnection, [this](const QPen &pen) {
+        setPen(pen);
+        refreshBoundingRect();
+    });
     d->geometryConnection = QObject::connect(m, &ZMeasurement::geometryUpdated, m, rebuild,
                                              Qt::DirectConnection);
     d->p1Connection = QObject::connect(m, &Kind::p1Changed, m, rebuild, Qt::DirectConnection);

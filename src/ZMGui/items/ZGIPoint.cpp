@@ -42,20 +42,20 @@ ZGIPoint::ZGIPoint(QSharedPointer<ZMeasurementPoint> measurement)
                                              setBrush(this->measurement()->brush());
                                          },
                                          Qt::DirectConnection);
-    m_brushConnection = QObject::connect(m, &ZMeasurement::brushChanged, m,
-                                         [this] {
-                                             setBrush(this->measurement()->brush());
-                                             update();
-                                         },
-                                         Qt::DirectConnection);
-    m_penConnection = QObject::connect(m, &ZMeasurement::penChanged, m,
-                                       [this](const QPen &pen) {
-                                           updatePenFromMeasurement(pen);
-                                           setPen(pen);
-                                           refreshBoundingRect();
-                                           update();
-                                       },
-                                       Qt::DirectConnection);
+    connectPenAndBrush(
+        m_penChangedConnection,
+        [this](const QPen &pen) {
+            updatePenFromMeasurement(pen);
+            setPen(pen);
+            refreshBoundingRect();
+            update();
+        },
+        &m_brushChangedConnection,
+        [this] {
+            setBrush(this->measurement()->brush());
+            update();
+        });
+
     m_penWidthConnection = QObject::connect(m, &ZMeasurement::penWidthFChanged, m,
                                             [this] {
                                                 updatePenFromMeasurement(this->measurement()->pen());

@@ -22,8 +22,8 @@ private:
     void setMarker(const QPointF &point);
 
     ZConnection<QMetaObject::Connection> m_pointConnection;
-    ZConnection<QMetaObject::Connection> m_brushConnection;
-    ZConnection<QMetaObject::Connection> m_penConnection;
+    ZConnection<QMetaObject::Connection> m_brushChangedConnection;
+    ZConnection<QMetaObject::Connection> m_penChangedConnection;
     ZConnection<QMetaObject::Connection> m_penWidthConnection;
     ZGItemCursorFSM m_cursor;
 };

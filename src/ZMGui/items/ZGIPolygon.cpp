@@ -7,15 +7,14 @@ ZGIPolygon::ZGIPolygon(QSharedPointer<ZMeasurementPolygon> measurement)
     , m_cursor(this, this, QCursor(Qt::OpenHandCursor), QCursor(Qt::ClosedHandCursor))
 {
     ZMeasurementPolygon *m = measurement.data();
-    m_brushConnection = QObject::connect(m, &ZMeasurement::brushChanged, m,
-                                         [this](const QBrush &brush) { setBrush(brush); },
-                                         Qt::DirectConnection);
-    m_penConnection = QObject::connect(m, &ZMeasurement::penChanged, m,
-                                       [this](const QPen &pen) {
-                                           setPen(pen);
-                                           refreshBoundingRect();
-                                       },
-                                       Qt::DirectConnection);
+    connectPenAndBrush(
+        m_penChangedConnection,
+        [this](const QPen &pen) {
+            setPen(pen);
+            refreshBoundingRect();
+        },
+        &m_brushChangedConnection, [this](const QBrush &brush) { setBrush(brush); });
+
     m_polygonConnection = QObject::connect(m, &ZMeasurementPolygon::polygonChanged, m,
                                            [this](const QPolygonF &polygon) { setMeasurementPolygon(polygon); },
                                            Qt::DirectConnection);

@@ -28,8 +28,8 @@ protected:
 private:
     void setMeasurementPolygon(const QPolygonF &polygon);
 
-    ZConnection<QMetaObject::Connection> m_penConnection;
-    ZConnection<QMetaObject::Connection> m_brushConnection;
+    ZConnection<QMetaObject::Connection> m_penChangedConnection;
+    ZConnection<QMetaObject::Connection> m_brushChangedConnection;
     ZConnection<QMetaObject::Connection> m_polygonConnection;
     ZGItemCursorFSM m_cursor;
     mutable QPainterPath m_shape;

@@ -7,12 +7,10 @@ ZGIPolyline::ZGIPolyline(QSharedPointer<ZMeasurementPolyLine> measurement)
     , m_cursor(this, this, QCursor(Qt::OpenHandCursor), QCursor(Qt::ClosedHandCursor))
 {
     ZMeasurementPolyLine *m = measurement.data();
-    m_penConnection = QObject::connect(m, &ZMeasurement::penChanged, m,
-                                       [this](const QPen &pen) {
-                                           setPen(pen);
-                                           refreshBoundingRect();
-                                       },
-                                       Qt::DirectConnection);
+    connectPenAndBrush(m_penChangedConnection, [this](const QPen &pen) {
+        setPen(pen);
+        refreshBoundingRect();
+    });
     m_polylineConnection = QObject::connect(m, &ZMeasurementPolyLine::polylineChanged, m,
                                             [this](const QPolygonF &polyline) { setPolyline(polyline); },
                                             Qt::DirectConnection);

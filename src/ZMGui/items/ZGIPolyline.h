@@ -20,7 +20,7 @@ protected:
 private:
     void setPolyline(const QPolygonF &polyline);
 
-    ZConnection<QMetaObject::Connection> m_penConnection;
+    ZConnection<QMetaObject::Connection> m_penChangedConnection;
     ZConnection<QMetaObject::Connection> m_polylineConnection;
     ZGItemCursorFSM m_cursor;
 };

@@ -31,12 +31,10 @@ ZGIPolylineWithNotches::ZGIPolylineWithNotches(QSharedPointer<ZMeasurementPolyLi
     d->notchSizeConnection = QObject::connect(m, &Kind::notchSizeChanged, m, [this] { redrawPolyline(); },
                                               Qt::DirectConnection);
     // The notches are drawn with the pen too, so the bounds follow it.
-    d->penConnection = QObject::connect(m, &ZMeasurement::penChanged, m,
-                                        [this](const QPen &pen) {
-                                            setPen(pen);
-                                            refreshBoundingRect();
-                                        },
-                                        Qt::DirectConnection);
+    connectPenAndBrush(d->penConnection, [this](const QPen &pen) {
+        setPen(pen);
+        refreshBoundingRect();
+    });
     d->polylineConnection = QObject::connect(m, &ZMeasurementPolyLine::polylineChanged, m,
                                              [this] { redrawPolyline(); }, Qt::DirectConnection);
     setPen(m->pen());

@@ -13,16 +13,14 @@ ZGIRect::ZGIRect(QSharedPointer<ZMeasurementRectBase> measurement)
 {
     using Kind = ZMeasurementRectBase;
     Kind *m = measurement.data();
-    m_brushConnection = QObject::connect(m, &ZMeasurement::brushChanged, m,
-                                         [this](const QBrush &brush) { setBrush(brush); },
-                                         Qt::DirectConnection);
     // The rectangle item's own bounds hold half the pen width.
-    m_penConnection = QObject::connect(m, &ZMeasurement::penChanged, m,
-                                       [this](const QPen &pen) {
-                                           setPen(pen);
-                                           refreshBoundingRect();
-                                       },
-                                       Qt::DirectConnection);
+    connectPenAndBrush(
+        m_penChangedConnection,
+        [this](const QPen &pen) {
+            setPen(pen);
+            refreshBoundingRect();
+        },
+        &m_brushChangedConnection, [this](const QBrush &brush) { setBrush(brush); });
     m_rectConnection = QObject::connect(m, &Kind::rectChanged, m,
                                         [this](const QRectF &rect) { setMeasurementRect(rect); },
                                         Qt::DirectConnection);

@@ -23,8 +23,8 @@ protected:
 private:
     void setMeasurementRect(const QRectF &rect);
 
-    ZConnection<QMetaObject::Connection> m_brushConnection;
-    ZConnection<QMetaObject::Connection> m_penConnection;
+    ZConnection<QMetaObject::Connection> m_brushChangedConnection;
+    ZConnection<QMetaObject::Connection> m_penChangedConnection;
     ZConnection<QMetaObject::Connection> m_rectConnection;
     ZConnection<QMetaObject::Connection> m_originConnection;
     ZConnection<QMetaObject::Connection> m_angleConnection;

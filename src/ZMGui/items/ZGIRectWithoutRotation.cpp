@@ -8,15 +8,14 @@ ZGIRectWithoutRotation::ZGIRectWithoutRotation(QSharedPointer<ZMeasurementRectBa
 {
     using Kind = ZMeasurementRectBase;
     Kind *m = measurement.data();
-    m_brushConnection = QObject::connect(m, &ZMeasurement::brushChanged, m,
-                                         [this](const QBrush &brush) { setBrush(brush); },
-                                         Qt::DirectConnection);
-    m_penConnection = QObject::connect(m, &ZMeasurement::penChanged, m,
-                                       [this](const QPen &pen) {
-                                           setPen(pen);
-                                           refreshBoundingRect();
-                                       },
-                                       Qt::DirectConnection);
+    connectPenAndBrush(
+        m_penChangedConnection,
+        [this](const QPen &pen) {
+            setPen(pen);
+            refreshBoundingRect();
+        },
+        &m_brushChangedConnection, [this](const QBrush &brush) { setBrush(brush); });
+
     m_rectConnection = QObject::connect(m, &Kind::rectChanged, m,
                                         [this](const QRectF &rect) { setMeasurementRect(rect); },
                                         Qt::DirectConnection);

@@ -25,8 +25,8 @@ protected:
 private:
     void setMeasurementRect(const QRectF &rect);
 
-    ZConnection<QMetaObject::Connection> m_brushConnection;
-    ZConnection<QMetaObject::Connection> m_penConnection;
+    ZConnection<QMetaObject::Connection> m_brushChangedConnection;
+    ZConnection<QMetaObject::Connection> m_penChangedConnection;
     ZConnection<QMetaObject::Connection> m_rectConnection;
     ZGItemCursorFSM m_cursor;
 };

@@ -40,14 +40,14 @@ ZGIRectWithoutRotationWithArrow::ZGIRectWithoutRotationWithArrow(QSharedPointer<
     d->legend = qobject_cast<ZMeasurementLegendBase *>(m);
 
     // The brush is not kept on the item: paint reads it from the measurement.
-    d->brushConnection = QObject::connect(m, &ZMeasurement::brushChanged, m, [this] { updatePath(); },
-                                          Qt::DirectConnection);
-    d->penConnection = QObject::connect(m, &ZMeasurement::penChanged, m,
-                                        [this](const QPen &pen) {
-                                            setPen(pen);
-                                            updatePath();
-                                        },
-                                        Qt::DirectConnection);
+    connectPenAndBrush(
+        d->penConnection,
+        [this](const QPen &pen) {
+            setPen(pen);
+            updatePath();
+        },
+        &d->brushConnection, [this] { updatePath(); });
+
     // Connected after the base's own handler, which turns the device cache
     // back on: the frame stays uncached.
     d->geometryConnection = QObject::connect(m, &ZMeasurement::geometryUpdated, m,

@@ -137,10 +137,7 @@ ZGIRing::ZGIRing(QSharedPointer<ZMeasurementRing> measurement)
         updateRing();
         update();
     };
-    d->brushConnection = QObject::connect(m, &ZMeasurement::brushChanged, m, styleChanged,
-                                          Qt::DirectConnection);
-    d->penConnection = QObject::connect(m, &ZMeasurement::penChanged, m, styleChanged,
-                                        Qt::DirectConnection);
+    connectPenAndBrush(d->penConnection, styleChanged, &d->brushConnection, styleChanged);
     updateRing();
     setCacheMode(QGraphicsItem::NoCache);
 }

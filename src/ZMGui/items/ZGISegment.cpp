@@ -5,8 +5,7 @@ ZGISegment::ZGISegment(QSharedPointer<ZMeasurementSegment> measurement)
     , m_cursor(this, this, QCursor(Qt::OpenHandCursor), QCursor(Qt::ClosedHandCursor))
 {
     ZMeasurementSegment *m = measurement.data();
-    m_penConnection = QObject::connect(m, &ZMeasurement::penChanged, m,
-                                       [this](const QPen &pen) { setPen(pen); }, Qt::DirectConnection);
+    connectPenAndBrush(m_penChangedConnection, [this](const QPen &pen) { setPen(pen); });
     m_lineConnection = QObject::connect(m, &ZMeasurementSegment::lineChanged, m,
                                         [this](const QLineF &line) { drawLine(line); }, Qt::DirectConnection);
     setPen(m->pen());

@@ -20,6 +20,6 @@ private:
     void drawLine(const QLineF &line);
 
     ZConnection<QMetaObject::Connection> m_lineConnection;
-    ZConnection<QMetaObject::Connection> m_penConnection;
+    ZConnection<QMetaObject::Connection> m_penChangedConnection;
     ZGItemCursorFSM m_cursor;
 };

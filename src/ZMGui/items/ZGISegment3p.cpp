@@ -31,8 +31,7 @@ ZGISegment3p::ZGISegment3p(QSharedPointer<ZMeasurementSegment3p> measurement)
                                                   QCursor(Qt::ClosedHandCursor));
     using Kind = ZMeasurementSegment3p;
     Kind *m = measurement.data();
-    d->penConnection = QObject::connect(m, &ZMeasurement::penChanged, m,
-                                        [this](const QPen &pen) { setPen(pen); }, Qt::DirectConnection);
+    connectPenAndBrush(d->penConnection, [this](const QPen &pen) { setPen(pen); });
     d->p1Connection = QObject::connect(m, &Kind::p1Changed, m, [this] { redraw(); }, Qt::DirectConnection);
     d->p2Connection = QObject::connect(m, &Kind::p2Changed, m, [this] { redraw(); }, Qt::DirectConnection);
     d->p3Connection = QObject::connect(m, &Kind::p3Changed, m, [this] { redraw(); }, Qt::DirectConnection);

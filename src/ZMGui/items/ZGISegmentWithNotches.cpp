@@ -28,8 +28,7 @@ ZGISegmentWithNotches::ZGISegmentWithNotches(QSharedPointer<ZMeasurementSegmentW
                                              Qt::DirectConnection);
     d->notchSizeConnection = QObject::connect(m, &Kind::notchSizeChanged, m, [this] { redrawLine(); },
                                               Qt::DirectConnection);
-    d->penConnection = QObject::connect(m, &ZMeasurement::penChanged, m,
-                                        [this](const QPen &pen) { setPen(pen); }, Qt::DirectConnection);
+    connectPenAndBrush(d->penConnection, [this](const QPen &pen) { setPen(pen); });
     d->lineConnection = QObject::connect(m, &ZMeasurementSegment::lineChanged, m, [this] { redrawLine(); },
                                          Qt::DirectConnection);
     setPen(m->pen());
