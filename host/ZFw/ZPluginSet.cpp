@@ -1,11 +1,9 @@
 #include "ZPluginSet.h"
 
 #include <ZLog.h>
+#include <ZPluginFolderLoader.h>
 #include <ZStartupTrace.h>
 
-#include <QtCore/QDir>
-#include <QtCore/QJsonObject>
-#include <QtCore/QLibrary>
 #include <QtCore/QPluginLoader>
 
 #include <vector>
@@ -38,45 +36,41 @@ QList<ZPluginSet::Plugin> ZPluginSet::load(const QString &folder, const QString 
                                            const char *interfaceId)
 {
     QList<Plugin> loaded;
-    const QDir dir(folder);
-    if (folder.isEmpty() || !dir.exists())
+    if (folder.isEmpty())
         return loaded;
-    const QStringList files = dir.entryList(QDir::Files, QDir::Name);
-    for (const QString &file : files) {
-        const QString path = dir.absoluteFilePath(file);
-        if (!QLibrary::isLibrary(path))
-            continue;
-        auto loader = std::make_unique<QPluginLoader>(path);
-        // Reading the metadata does not run any of the library's code.
-        const QJsonObject metaData = loader->metaData();
-        const QString iid = metaData.value(QStringLiteral("IID")).toString();
-        if (metaData.isEmpty() || iid.isEmpty()) {
+    ZPluginFolderLoader loader(interfaceId);
+    loader.setIidCheck([this, &iidPrefix](const QString &iid) {
+        if (!iid.startsWith(iidPrefix))
+            return QStringLiteral("IID %1 is not one of \"%2\"").arg(iid, iidPrefix);
+        if (containsIid(iid))
+            return QStringLiteral("IID %1 is loaded already").arg(iid);
+        return QString();
+    });
+    loader.setRefusedHandler([this, interfaceId](const QString &path, QPluginLoader &,
+                                                 ZPluginFolderLoader::Refusal refusal, const QString &reason) {
+        switch (refusal) {
+        case ZPluginFolderLoader::Refusal::NotAPlugin:
             d->skip(path, QStringLiteral("not a plug-in"));
-            continue;
-        }
-        if (!iid.startsWith(iidPrefix)) {
-            d->skip(path, QStringLiteral("IID %1 is not one of \"%2\"").arg(iid, iidPrefix));
-            continue;
-        }
-        if (containsIid(iid)) {
-            d->skip(path, QStringLiteral("IID %1 is loaded already").arg(iid));
-            continue;
-        }
-        QObject *instance = loader->instance();
-        if (!instance) {
-            d->skip(path, QStringLiteral("cannot be loaded: %1").arg(loader->errorString()));
-            continue;
-        }
-        if (!instance->qt_metacast(interfaceId)) {
+            break;
+        case ZPluginFolderLoader::Refusal::IidRefused:
+            d->skip(path, reason);
+            break;
+        case ZPluginFolderLoader::Refusal::CannotLoad:
+            d->skip(path, QStringLiteral("cannot be loaded: %1").arg(reason));
+            break;
+        case ZPluginFolderLoader::Refusal::NoInterface:
             d->skip(path, QStringLiteral("its object is no %1").arg(QLatin1String(interfaceId)));
-            continue;
+            break;
         }
+    });
+    loader.load(folder, [this, &loaded](const QString &path, const QString &iid, QObject *instance,
+                                        std::unique_ptr<QPluginLoader> pluginLoader) {
         const Plugin plugin{path, iid, instance};
-        d->loaders.push_back(std::move(loader));
+        d->loaders.push_back(std::move(pluginLoader));
         d->plugins.append(plugin);
         loaded.append(plugin);
         ZStartupTrace::write(QStringLiteral("plugin loaded %1 %2").arg(path, iid));
-    }
+    });
     return loaded;
 }
 

@@ -3,9 +3,8 @@
 #include "ZDeviceRegister.h"
 
 #include <ZLog.h>
+#include <ZPluginFolderLoader.h>
 
-#include <QtCore/QDir>
-#include <QtCore/QLibrary>
 #include <QtCore/QPluginLoader>
 #include <QtCore/QPointer>
 
@@ -46,46 +45,40 @@ ZDeviceManager::~ZDeviceManager()
 
 int ZDeviceManager::loadDevicePlugins(const QString &folder)
 {
-    const QDir dir(folder);
-    if (!dir.exists()) {
-        d->errors.append(QStringLiteral("%1: no such folder").arg(folder));
-        return 0;
-    }
+    ZPluginFolderLoader loader(ZDeviceRegister_iid);
+    loader.setRefusedHandler([this](const QString &path, QPluginLoader &pluginLoader,
+                                    ZPluginFolderLoader::Refusal refusal, const QString &reason) {
+        if (refusal == ZPluginFolderLoader::Refusal::NoInterface) {
+            d->errors.append(
+                QStringLiteral("%1: not a device register (%2)").arg(path, QLatin1String(ZDeviceRegister_iid)));
+            pluginLoader.unload();
+            return;
+        }
+        d->errors.append(QStringLiteral("%1: %2").arg(path, reason));
+    });
     int added = 0;
-    const QStringList files = dir.entryList(QDir::Files, QDir::Name);
-    for (const QString &file : files) {
-        const QString path = dir.absoluteFilePath(file);
-        if (!QLibrary::isLibrary(path))
-            continue;
-        auto loader = std::make_unique<QPluginLoader>(path);
-        QObject *instance = loader->instance();
-        if (!instance) {
-            d->errors.append(QStringLiteral("%1: %2").arg(path, loader->errorString()));
-            continue;
-        }
+    const bool listed = loader.load(folder, [this, &added](const QString &path, const QString &, QObject *instance,
+                                                           std::unique_ptr<QPluginLoader> pluginLoader) {
         ZDeviceRegister *deviceRegister = qobject_cast<ZDeviceRegister *>(instance);
-        if (!deviceRegister) {
-            d->errors.append(QStringLiteral("%1: not a device register (%2)").arg(path, QLatin1String(ZDeviceRegister_iid)));
-            loader->unload();
-            continue;
-        }
         bool initialised = false;
         try {
-            initialised = deviceRegister->registerInitialize();
+            initialised = deviceRegister && deviceRegister->registerInitialize();
         } catch (...) {
             initialised = false;
         }
         if (!initialised) {
             d->errors.append(QStringLiteral("%1: the register did not initialise").arg(path));
-            loader->unload();
-            continue;
+            pluginLoader->unload();
+            return;
         }
         addRegister(deviceRegister);
-        d->registers.back().loader = std::move(loader);
+        d->registers.back().loader = std::move(pluginLoader);
         ZLog::logStream(logCategory, Q_FUNC_INFO, sourcePath, __LINE__)
             << "Loaded device plug-in" << path << "register" << deviceRegister->id();
         ++added;
-    }
+    });
+    if (!listed)
+        d->errors.append(QStringLiteral("%1: no such folder").arg(folder));
     return added;
 }
 

@@ -21,6 +21,8 @@ private slots:
         QCOMPARE(errors.size(), 2);
         QVERIFY(errors.filter(QStringLiteral("ZCdTestOtherPlugin")).first().contains(QStringLiteral("not a device register")));
         QCOMPARE(errors.filter(QStringLiteral("ZCdTestNotAPlugin")).size(), 1);
+        // Its metadata was read without running any of its code.
+        QVERIFY(!qEnvironmentVariableIsSet("ZCD_TEST_NOT_A_PLUGIN_LOADED"));
 
         QCOMPARE(manager.registers().size(), 1);
         QPointer<ZDeviceRegister> deviceRegister = manager.registers().first();
