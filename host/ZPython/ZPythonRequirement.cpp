@@ -41,3 +41,21 @@ QStringList ZPythonRequirement::refused(const QStringList &requirements)
     }
     return out;
 }
+
+QStringList ZPythonRequirement::splitList(const QString &text)
+{
+    QStringList out;
+    for (const QString &piece : text.split(QLatin1Char(','))) {
+        const QString part = piece.trimmed();
+        if (part.isEmpty())
+            continue;
+        const QChar first = part.front();
+        const bool continues = first == QLatin1Char('<') || first == QLatin1Char('>') || first == QLatin1Char('=')
+                || first == QLatin1Char('!') || first == QLatin1Char('~');
+        if (continues && !out.isEmpty())
+            out.last() += QLatin1Char(',') + part;
+        else
+            out.append(part);
+    }
+    return out;
+}

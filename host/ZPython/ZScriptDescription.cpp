@@ -1,5 +1,7 @@
 #include "ZScriptDescription.h"
 
+#include "ZPythonRequirement.h"
+
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 
@@ -50,11 +52,7 @@ ZScriptDescription ZScriptDescription::fromSource(const QByteArray &source, cons
         } else if (key == "description") {
             spec.description = value;
         } else if (key == "requires") {
-            for (const QString &req : value.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-                const QString r = req.trimmed();
-                if (!r.isEmpty())
-                    spec.requirements.append(r);
-            }
+            spec.requirements.append(ZPythonRequirement::splitList(value));
         }
     }
     return spec;
