@@ -1,5 +1,7 @@
 #include "ZPythonRequirement.h"
 
+#include "ZPythonVersion.h"
+
 #include <QtCore/QObject>
 #include <QtCore/QRegularExpression>
 
@@ -58,4 +60,42 @@ QStringList ZPythonRequirement::splitList(const QString &text)
             out.append(part);
     }
     return out;
+}
+
+namespace {
+// Name, extras and the specifiers of an acceptable requirement.
+const QRegularExpression &requirementParts()
+{
+    static const QRegularExpression parts(QStringLiteral(
+            "^\\s*([A-Za-z0-9](?:[A-Za-z0-9._-]*[A-Za-z0-9])?)\\s*(\\[[^\\]]*\\])?\\s*(.*)$"));
+    return parts;
+}
+} // namespace
+
+QString ZPythonRequirement::packageName(const QString &requirement)
+{
+    if (!isAcceptable(requirement))
+        return QString();
+    static const QRegularExpression separators(QStringLiteral("[-_.]+"));
+    return requirementParts().match(requirement).captured(1).toLower().replace(separators, QStringLiteral("-"));
+}
+
+bool ZPythonRequirement::isSatisfiedBy(const QString &requirement, const QString &installedVersion)
+{
+    if (!isAcceptable(requirement))
+        return false;
+    const QRegularExpressionMatch m = requirementParts().match(requirement);
+    if (!m.hasMatch() || m.capturedLength(2) > 0)
+        return false;
+    const ZPythonVersion version = ZPythonVersion::fromString(installedVersion);
+    if (!version.isValid())
+        return false;
+    const QString specifiers = m.captured(3).trimmed();
+    if (specifiers.isEmpty())
+        return true;
+    for (const QString &specifier : specifiers.split(QLatin1Char(','))) {
+        if (!ZPythonVersion::satisfies(version, specifier))
+            return false;
+    }
+    return true;
 }

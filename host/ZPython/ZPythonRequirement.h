@@ -18,4 +18,11 @@ public:
     // version operator continues the requirement before it, so
     // "numpy>=1.20,<2, scipy" gives "numpy>=1.20,<2" and "scipy".
     static QStringList splitList(const QString &text);
+    // The package's name as pip compares names (lower case, runs of "-", "_"
+    // and "." as one "-"); empty for a requirement that is not acceptable.
+    static QString packageName(const QString &requirement);
+    // Whether an installed version of the package meets the requirement's
+    // version specifiers. A requirement with extras is never taken as met:
+    // what the extras pull in is not checked.
+    static bool isSatisfiedBy(const QString &requirement, const QString &installedVersion);
 };

@@ -1,5 +1,6 @@
 #include "ZPythonRequirementsDialog.h"
 
+#include "ZPythonPackageVersions.h"
 #include "ZPythonRequirement.h"
 
 #include <QtCore/QCoreApplication>
@@ -121,6 +122,29 @@ void ZPythonRequirementsDialog::start(std::function<void(bool)> done)
                           .arg(m_scriptName));
         return;
     }
+    if (!m_environment.isValid()) {
+        askOrRefuse();
+        return;
+    }
+    // What the environment already has is not installed again, nor refused
+    // for the bundled environment.
+    QStringList names;
+    for (const QString &r : std::as_const(m_requirements))
+        names.append(ZPythonRequirement::packageName(r));
+    ZPythonPackageVersions::query(m_environment, names, this, [this](const ZPythonPackageVersions::Versions &installed) {
+        m_requirements = ZPythonPackageVersions::unsatisfied(m_requirements, installed);
+        if (m_requirements.isEmpty()) {
+            m_output->clear();
+            finish(true, QString());
+            return;
+        }
+        m_output->setPlainText(m_requirements.join(QLatin1Char('\n')));
+        askOrRefuse();
+    });
+}
+
+void ZPythonRequirementsDialog::askOrRefuse()
+{
     if (!m_environment.isValid() || m_environment.isBundled()) {
         m_state = Refused;
         finish(false, tr("%1 needs packages that are not part of the bundled Python. Create a virtual "

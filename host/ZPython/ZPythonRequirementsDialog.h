@@ -31,8 +31,10 @@ public:
     ~ZPythonRequirementsDialog() override;
 
     // Shows the requirements, asks, runs pip and calls done with whether
-    // everything is installed. Nothing is installed for a refused list or
-    // when the user says no. done runs through the event loop, once.
+    // everything is installed. Requirements the environment already meets
+    // are neither asked for nor installed. Nothing is installed for a
+    // refused list or when the user says no. done runs through the event
+    // loop, once.
     static void ensureInstalledAsync(const ZPythonEnvironment &environment, const QStringList &requirements,
                                      const QString &scriptName, QWidget *parent, std::function<void(bool)> done);
     static void setResponder(Responder responder);
@@ -48,6 +50,7 @@ public:
 
 private:
     void start(std::function<void(bool)> done);
+    void askOrRefuse();
     void runPip();
     void finish(bool ok, const QString &message);
 

@@ -238,7 +238,7 @@ private Q_SLOTS:
     void reviewInstallRepointAndGate()
     {
         QVERIFY(PyBridgeTestHome::write(scriptsDir() + "/keep.py", filterSource("keep")));
-        const Embed inv{"inv.py", filterSource("Embedded invert", "numpy"), {}};
+        const Embed inv{"inv.py", filterSource("Embedded invert", "zsnothere"), {}};
         const Embed other{"tools/other.py", filterSource("Other"), {}};
         ZDocumentWindow *window = open({inv, other}, {"inv.py", "keep.py"});
         ZDocument *document = window->document();
@@ -288,7 +288,7 @@ private Q_SLOTS:
         QCOMPARE(second->storedScriptId(), QByteArray("keep.py"));
         QTRY_COMPARE(banners(window).size(), 0);
 
-        // The script needs a package; the bundled environment is not changed.
+        // The script needs a package the bundled environment lacks; it is not changed.
         QTRY_COMPARE(requirementStates.size(), 1);
         QCOMPARE(requirementStates.first(), ZPythonRequirementsDialog::Refused);
         QVERIFY(requirementMessages.first().contains(QLatin1String("virtual environment")));

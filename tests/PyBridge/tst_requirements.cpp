@@ -40,6 +40,17 @@ class tst_Requirements : public QObject
         return *outcome;
     }
 
+    // Counts the questions and answers them with m_answer.
+    void respondAsTheUser()
+    {
+        ZPythonRequirementsDialog::setResponder([this](ZPythonRequirementsDialog *dialog) {
+            if (dialog->state() != ZPythonRequirementsDialog::Asking)
+                return true;
+            ++m_asked;
+            return m_answer;
+        });
+    }
+
     // A wheel of one module that says who it is; written as the zip file a wheel is.
     bool buildWheel(const QString &folder)
     {
@@ -73,12 +84,7 @@ private Q_SLOTS:
         ZSettingsFile::open(m_dir.filePath(QStringLiteral("settings.ini")));
         m_config = std::make_unique<ZAppWideConfiguration>();
         m_config->setSettingsStore(ZAppWideConfiguration::SettingsStore(1));
-        ZPythonRequirementsDialog::setResponder([this](ZPythonRequirementsDialog *dialog) {
-            if (dialog->state() != ZPythonRequirementsDialog::Asking)
-                return true;
-            ++m_asked;
-            return m_answer;
-        });
+        respondAsTheUser();
     }
 
     void cleanupTestCase()
@@ -118,9 +124,82 @@ private Q_SLOTS:
     void theBundledEnvironmentIsNeverChanged()
     {
         const int runs = ZPythonRequirementsDialog::pipRunCount();
-        const Outcome outcome = ensure(ZPythonEnvironment::bundled(), {QStringLiteral("numpy")});
+        const int asked = m_asked;
+        const Outcome outcome = ensure(ZPythonEnvironment::bundled(), {QStringLiteral("zsnothere")});
         QVERIFY(outcome.called);
         QVERIFY(!outcome.ok);
+        QCOMPARE(m_asked, asked);
+        QCOMPARE(ZPythonRequirementsDialog::pipRunCount(), runs);
+    }
+
+    // Debian's python3-numpy is what the bundled environment offers scripts.
+    void whatTheBundledEnvironmentHasIsAccepted()
+    {
+        if (QProcess::execute(QStringLiteral(ZS_PYTHON_EXECUTABLE), {QStringLiteral("-c"), QStringLiteral("import numpy")}) != 0)
+            QSKIP("Debian's python3-numpy is not installed");
+        const int runs = ZPythonRequirementsDialog::pipRunCount();
+        const int asked = m_asked;
+        const Outcome outcome = ensure(ZPythonEnvironment::bundled(), {QStringLiteral("numpy>=1.20,<99")});
+        QVERIFY(outcome.called);
+        QVERIFY(outcome.ok);
+        QCOMPARE(m_asked, asked);
+        QCOMPARE(ZPythonRequirementsDialog::pipRunCount(), runs);
+        // One it does not have is still refused, and nothing is installed.
+        QVERIFY(!ensure(ZPythonEnvironment::bundled(), {QStringLiteral("numpy"), QStringLiteral("zsnothere")}).ok);
+        QVERIFY(!ensure(ZPythonEnvironment::bundled(), {QStringLiteral("numpy>=99")}).ok);
+        QCOMPARE(m_asked, asked);
+        QCOMPARE(ZPythonRequirementsDialog::pipRunCount(), runs);
+    }
+
+    // A venv whose site-packages holds the metadata of two packages, as pip
+    // leaves it; the packages themselves are never imported.
+    void installedPackagesAreNotAskedFor_data()
+    {
+        QTest::addColumn<QStringList>("requirements");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QStringList>("askedFor");
+        QTest::newRow("plain name") << QStringList{"zsfake"} << true << QStringList{};
+        QTest::newRow("range") << QStringList{"zsfake>=1.2,<2"} << true << QStringList{};
+        QTest::newRow("both packages") << QStringList{"zsfake==1.4.*", "zs-other~=0.9"} << true << QStringList{};
+        QTest::newRow("names spelt otherwise") << QStringList{"ZSFake>=1.4.2", "Zs__Other"} << true << QStringList{};
+        QTest::newRow("too old") << QStringList{"zsfake>=2"} << false << QStringList{"zsfake>=2"};
+        QTest::newRow("excluded version") << QStringList{"zsfake!=1.4.2"} << false << QStringList{"zsfake!=1.4.2"};
+        QTest::newRow("only the missing one is asked for")
+                << QStringList{"zsfake", "zsmissing>=1", "zs.other"} << false << QStringList{"zsmissing>=1"};
+        QTest::newRow("extras are not checked") << QStringList{"zsfake[fast]"} << false << QStringList{"zsfake[fast]"};
+    }
+    void installedPackagesAreNotAskedFor()
+    {
+        QFETCH(QStringList, requirements);
+        QFETCH(bool, ok);
+        QFETCH(QStringList, askedFor);
+        const QString root = m_dir.filePath(QStringLiteral("fakes"));
+        if (!QFileInfo::exists(root + QLatin1String("/bin/python"))) {
+            QCOMPARE(QProcess::execute(QStringLiteral(ZS_PYTHON_EXECUTABLE),
+                                       {QStringLiteral("-m"), QStringLiteral("venv"), QStringLiteral("--without-pip"), root}),
+                     0);
+            const QString site = root + QLatin1String("/lib/python3.11/site-packages/");
+            const QList<QPair<QString, QByteArray>> dists{{"zsfake-1.4.2.dist-info", "Name: zsfake\nVersion: 1.4.2\n"},
+                                                         {"zs_other-0.9.1.dist-info", "Name: zs.other\nVersion: 0.9.1\n"}};
+            for (const auto &dist : dists) {
+                QVERIFY(QDir().mkpath(site + dist.first));
+                QFile metadata(site + dist.first + QLatin1String("/METADATA"));
+                QVERIFY(metadata.open(QIODevice::WriteOnly));
+                metadata.write("Metadata-Version: 2.1\n" + dist.second);
+            }
+        }
+        QStringList asked;
+        ZPythonRequirementsDialog::setResponder([&asked](ZPythonRequirementsDialog *dialog) {
+            if (dialog->state() == ZPythonRequirementsDialog::Asking)
+                asked = dialog->requirements();
+            return false;
+        });
+        const int runs = ZPythonRequirementsDialog::pipRunCount();
+        const Outcome outcome = ensure(ZPythonEnvironment::venv(QStringLiteral("fakes"), root), requirements);
+        respondAsTheUser();
+        QVERIFY(outcome.called);
+        QCOMPARE(outcome.ok, ok);
+        QCOMPARE(asked, askedFor);
         QCOMPARE(ZPythonRequirementsDialog::pipRunCount(), runs);
     }
 

@@ -60,6 +60,74 @@ private Q_SLOTS:
         QFETCH(QStringList, refused);
         QCOMPARE(ZPythonRequirement::refused(ZPythonRequirement::splitList(line)), refused);
     }
+
+    void installedVersionMeetsSpecifiers_data()
+    {
+        QTest::addColumn<QString>("requirement");
+        QTest::addColumn<QString>("installed");
+        QTest::addColumn<bool>("met");
+        QTest::newRow("any version") << "numpy" << "1.24.2" << true;
+        QTest::newRow("range met") << "numpy>=1.20,<2" << "1.24.2" << true;
+        QTest::newRow("range, too new") << "numpy>=1.20,<2" << "2.0.0" << false;
+        QTest::newRow("range, too old") << "numpy>=1.20,<2" << "1.19.5" << false;
+        QTest::newRow("numbers, not text") << "numpy>=1.9" << "1.10" << true;
+        QTest::newRow("trailing zeros") << "numpy==1.24" << "1.24.0" << true;
+        QTest::newRow("equal") << "numpy==1.24.2" << "1.24.2" << true;
+        QTest::newRow("not equal") << "numpy==1.24.2" << "1.24.3" << false;
+        QTest::newRow("excluded") << "numpy!=1.24.2" << "1.24.2" << false;
+        QTest::newRow("not excluded") << "numpy!=1.24.2" << "1.24.3" << true;
+        QTest::newRow("wildcard") << "numpy==1.24.*" << "1.24.2" << true;
+        QTest::newRow("wildcard, other minor") << "numpy==1.24.*" << "1.25.0" << false;
+        QTest::newRow("excluded wildcard") << "numpy!=1.*" << "1.24.2" << false;
+        QTest::newRow("compatible") << "numpy~=1.20" << "1.24.2" << true;
+        QTest::newRow("compatible, next major") << "numpy~=1.20" << "2.0" << false;
+        QTest::newRow("compatible patch") << "numpy~=1.24.1" << "1.24.2" << true;
+        QTest::newRow("compatible patch, next minor") << "numpy~=1.24.1" << "1.25.0" << false;
+        QTest::newRow("compatible needs two numbers") << "numpy~=1" << "1.0" << false;
+        QTest::newRow("at most") << "numpy<=1.24.2" << "1.24.2" << true;
+        QTest::newRow("greater") << "numpy>1.24" << "1.24.2" << true;
+        QTest::newRow("greater, equal") << "numpy>1.24.2" << "1.24.2" << false;
+        QTest::newRow("Debian local part") << "numpy==1.24.2" << "1.24.2+ds1" << true;
+        QTest::newRow("greater, local of same") << "numpy>1.24.2" << "1.24.2+ds1" << false;
+        QTest::newRow("greater, post of same") << "numpy>1.24.2" << "1.24.2.post1" << false;
+        QTest::newRow("at least, post") << "numpy>=1.24.2" << "1.24.2.post1" << true;
+        QTest::newRow("release candidate is older") << "numpy>=2" << "2.0rc1" << false;
+        QTest::newRow("less, rc of the bound") << "numpy<2" << "2.0.0rc1" << false;
+        QTest::newRow("less, rc of another") << "numpy<2" << "1.9rc1" << true;
+        QTest::newRow("less than an rc") << "numpy<2.0rc2" << "2.0rc1" << true;
+        QTest::newRow("dev before alpha") << "numpy>=2.0a1" << "2.0.dev3" << false;
+        QTest::newRow("alpha before beta") << "numpy<2.0b1" << "2.0a9" << true;
+        QTest::newRow("epoch wins") << "numpy>=5" << "1!1.0" << true;
+        QTest::newRow("blanks") << "numpy >= 1.20 , < 2" << "1.24.2" << true;
+        QTest::newRow("extras are not checked") << "numpy[full]" << "1.24.2" << false;
+        QTest::newRow("installed version unreadable") << "numpy" << "unknown" << false;
+        QTest::newRow("arbitrary equality left to pip") << "numpy===1.24.2" << "1.24.2" << false;
+        QTest::newRow("not acceptable") << "numpy; rm -rf ~" << "1.24.2" << false;
+    }
+    void installedVersionMeetsSpecifiers()
+    {
+        QFETCH(QString, requirement);
+        QFETCH(QString, installed);
+        QFETCH(bool, met);
+        QCOMPARE(ZPythonRequirement::isSatisfiedBy(requirement, installed), met);
+    }
+
+    void packageNamesCompareAsPipCompares_data()
+    {
+        QTest::addColumn<QString>("requirement");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("plain") << "numpy" << "numpy";
+        QTest::newRow("case and separators") << "Scikit_Image>=0.19" << "scikit-image";
+        QTest::newRow("runs of separators") << "zope.._interface" << "zope-interface";
+        QTest::newRow("extras") << "pkg[fast]==1" << "pkg";
+        QTest::newRow("not acceptable") << "-e ." << "";
+    }
+    void packageNamesCompareAsPipCompares()
+    {
+        QFETCH(QString, requirement);
+        QFETCH(QString, name);
+        QCOMPARE(ZPythonRequirement::packageName(requirement), name);
+    }
 };
 
 QTEST_MAIN(tst_ZPythonRequirements)
