@@ -55,6 +55,14 @@ void tst_PlacerPointLists::scripts_data()
         QTest::addRow("%s: a double click first", tool) << tool << "dclick 10,10 => 10,10 @ none" << done;
         QTest::addRow("%s: a double click right after the first point", tool)
             << tool << "press 10,10; release; dclick => 10,10 10.00001,10.00001" << done;
+        // The first press and its release, or a whole double click, in one
+        // pass of the event loop.
+        QTest::addRow("%s: the first click in one pass", tool)
+            << tool
+            << "press! 10,10; release! => 10,10 10.00001,10.00001 @ 10.00001,10.00001;"
+               "move 50,10; click; move 50,50; dclick => 10,10 50,10 50,50 @ none"
+            << done;
+        QTest::addRow("%s: a double click first, in one pass", tool) << tool << "dclick! 10,10 => 10,10 @ none" << done;
         QTest::addRow("%s: ctrl snaps each leg", tool)
             << tool
             << "press 0,0; release; move 100,10 ctrl => 0,0 100.4987562112089,0 @ 100.4987562112089,0;"

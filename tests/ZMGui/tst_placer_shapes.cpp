@@ -143,7 +143,7 @@ void tst_PlacerShapes::statusTip()
 {
     ZGIShapePlacer placer(QSharedPointer<ZMeasurementRect>::create());
     QCOMPARE(ZTestApplication::instance()->statusTips(),
-             QStringList{"Press \"Shift\" to create insribed shape or press \"Ctrl\" to create described shape."});
+             QStringList{"Press \"Shift\" to create inscribed shape or press \"Ctrl\" to create described shape."});
 }
 
 ZS_TEST_MAIN(tst_PlacerShapes)

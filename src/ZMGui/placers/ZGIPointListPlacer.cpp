@@ -10,6 +10,7 @@
 #include <ZMeasurementLWPoint.h>
 #include <ZMeasurementPointsList.h>
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QTimer>
 #include <QtStateMachine/QFinalState>
 #include <QtStateMachine/QState>
@@ -71,8 +72,17 @@ void ZGIPointListPlacer::startPlace(const QPointF &point)
 {
     Q_D(ZGIPointListPlacer);
     d->startPoint = point;
-    // From the event loop, after the machine has entered its initial state.
-    QTimer::singleShot(0, this, [this] { Q_EMIT placeFirst(); });
+    // The machine enters its initial state from the event loop, but the first
+    // handle must hold the grab before the rest of this click arrives: its
+    // release, or a whole double click, can come in the same pass of the loop
+    // and would otherwise reach no handle, losing the first point. So the
+    // machine's start is taken now.
+    if (!isRunning())
+        QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    if (isRunning())
+        Q_EMIT placeFirst();
+    else
+        QTimer::singleShot(0, this, [this] { Q_EMIT placeFirst(); });
 }
 
 void ZGIPointListPlacer::onPlaceFirst()

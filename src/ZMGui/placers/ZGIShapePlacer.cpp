@@ -56,7 +56,7 @@ ZGIShapePlacer::ZGIShapePlacer(QSharedPointer<ZMeasurementRectBase> placed)
 
     setSteps({first, second});
     ZGIPlacerSupport::showStatusTip(
-        QObject::tr("Press \"Shift\" to create insribed shape or press \"Ctrl\" to create described shape."));
+        QObject::tr("Press \"Shift\" to create inscribed shape or press \"Ctrl\" to create described shape."));
 }
 
 ZGIShapePlacer::~ZGIShapePlacer() = default;
