@@ -36,8 +36,9 @@ ZMeasureTools::ZMeasureTools(ZDocumentArea *area, QWidget *parent)
         action->setObjectName(QStringLiteral("tool_") + tool.className);
         action->setData(tool.className);
         action->setCheckable(true);
-        action->setStatusTip(tr("Place a new measurement: %1").arg(tool.caption));
-        action->setToolTip(QStringLiteral("%1 (%2)").arg(tool.caption, tool.className));
+        // Captions repeat ("Angle", "Circle"...): the tips tell the tools apart.
+        action->setStatusTip(tool.description);
+        action->setToolTip(tool.description);
         m_menu->addAction(action);
         m_toolBar->addAction(action);
     }

@@ -88,7 +88,7 @@ QList<ZReportExporter::Row> ZReportExporter::rows(const ZDocumentScene *scene)
     for (const QSharedPointer<ZMeasurement> &measurement : scene->measurements()) {
         const QString className = QString::fromUtf8(measurement->metaObject()->className());
         Row row;
-        row.kind = className.startsWith(QLatin1String("ZMeasurement")) ? className.mid(12) : className;
+        row.kind = ZToolRegistry::description(className);
         row.caption = ZToolRegistry::caption(className);
         row.values = valuesOf(measurement, scene->legendOf(measurement));
         result.append(row);

@@ -3,6 +3,8 @@
 #include "ZToolPlacers.h"
 
 #include <ZMMeasurementTools.h>
+#include <ZMPolygonFactory.h>
+#include <ZMToolDescriptions.h>
 #include <ZMeasurementAbstractFactory.h>
 #include <ZMeasurementFactory.h>
 
@@ -18,6 +20,10 @@ ZMeasurementFactory *ZToolRegistry::factory()
         registry = new ZMeasurementFactory;
         registry->setParent(QCoreApplication::instance());
         ZM::registerMeasurementTools(*registry);
+        // The library has the polygon's item, measurement and placer but no
+        // tool for it among its own.
+        registry->set(QString::fromLatin1(ZMeasurementPolygon::staticMetaObject.className()),
+                      QSharedPointer<ZMeasurementAbstractFactory>(new ZMPolygonFactory));
     }
     return registry;
 }
@@ -35,7 +41,7 @@ QList<ZToolRegistry::Tool> ZToolRegistry::tools()
     for (const QString &name : names) {
         const QSharedPointer<ZMeasurementAbstractFactory> tool = factories.value(name);
         if (tool)
-            result.append({name, tool->dataForMeasurement().name, ZToolPlacers::canPlace(name)});
+            result.append({name, tool->dataForMeasurement().name, description(name), ZToolPlacers::canPlace(name)});
     }
     return result;
 }
@@ -44,4 +50,10 @@ QString ZToolRegistry::caption(const QString &className)
 {
     const QSharedPointer<ZMeasurementAbstractFactory> tool = factory()->get(className);
     return tool ? tool->dataForMeasurement().name : className;
+}
+
+QString ZToolRegistry::description(const QString &className)
+{
+    const QString text = ZM::toolDescription(className);
+    return text.isEmpty() ? caption(className) : text;
 }

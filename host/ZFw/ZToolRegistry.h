@@ -17,6 +17,7 @@ public:
     {
         QString className;
         QString caption;  // the tool data's translated caption
+        QString description; // the caption and what defines the measurement
         bool placeable;   // a placer places it
     };
 
@@ -24,6 +25,9 @@ public:
     // The registered tools, in the order of the library's tool table.
     static QList<Tool> tools();
     static QString caption(const QString &className);
+    // "Angle by three points": the caption and what defines the measurement;
+    // the caption where the tool has no description.
+    static QString description(const QString &className);
 
     ZToolRegistry() = delete;
 };

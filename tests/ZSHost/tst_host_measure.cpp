@@ -20,7 +20,12 @@
 #include <ZGIPlacerBase.h>
 #include <SceneDriver.h>
 #include <ZMeasurement.h>
+#include <ZMeasurementAbstractFactory.h>
 #include <ZMeasurementFactory.h>
+#include <ZMeasurementLegendBase.h>
+#include <ZMeasurementPolygon.h>
+#include <ZGIPolygon.h>
+#include <ZMViewSettings.h>
 
 #include <QtGui/QAction>
 #include <QtGui/QUndoStack>
@@ -40,6 +45,9 @@ private slots:
     void cleanup();
 
     void everyToolIsOffered();
+    void toolTipsInWords_data();
+    void toolTipsInWords();
+    void polygonTool();
     void placeUndoRedo_data();
     void placeUndoRedo();
     void cancelBeforeTheFirstPress_data();
@@ -92,9 +100,11 @@ QSharedPointer<ZMeasurement> tst_HostMeasure::place(const QString &className)
 
 void tst_HostMeasure::everyToolIsOffered()
 {
-    // The 19 standard tools and the group, micrometer and two text tools.
+    // The 19 standard tools, the group, micrometer and two text tools, and
+    // the polygon.
     const QList<ZToolRegistry::Tool> tools = ZToolRegistry::tools();
-    QCOMPARE(tools.size(), 23);
+    QCOMPARE(tools.size(), 24);
+    QCOMPARE(tools.last().className, QStringLiteral("ZMeasurementPolygon"));
     QStringList unplaceable;
     for (const ZToolRegistry::Tool &tool : tools) {
         QVERIFY2(!tool.caption.isEmpty(), qPrintable(tool.className));
@@ -112,6 +122,91 @@ void tst_HostMeasure::everyToolIsOffered()
     }
     // A group is made of measurements that exist; nothing places it.
     QCOMPARE(unplaceable, QStringList{QStringLiteral("ZMeasurementGroup")});
+}
+
+void tst_HostMeasure::toolTipsInWords_data()
+{
+    QTest::addColumn<QString>("className");
+    QTest::addColumn<QString>("words");
+    const QList<QPair<const char *, const char *>> rows = {
+        {"ZMeasurementAngle", "Angle by three points"},
+        {"ZMeasurementAngle4P", "Angle by four points"},
+        {"ZMeasurementArc", "Arc by two corners of its frame"},
+        {"ZMeasurementCircle2p2", "Two circles by two points each"},
+        {"ZMeasurementCircle2p", "Circle by two points"},
+        {"ZMeasurementCircle3p2", "Two circles by three points each"},
+        {"ZMeasurementCircle3p", "Circle by three points"},
+        {"ZMeasurementCircleInside2p", "Ring by three points"},
+        {"ZMeasurementCircleInside3p", "Ring by four points"},
+        {"ZMeasurementEllipse", "Ellipse by two corners of its frame"},
+        {"ZMeasurementEllipse3p", "Ellipse by three points"},
+        {"ZMeasurementParallel", "Parallel by four points"},
+        {"ZMeasurementPoint", "Point by one click"},
+        {"ZMeasurementPolyLine", "Polyline by its points"},
+        {"ZMeasurementPolyLineWithNotches", "Polyline with notches"},
+        {"ZMeasurementRect", "Rectangle by two corners"},
+        {"ZMeasurementSegment", "Segment by two points"},
+        {"ZMeasurementSegment3p", "Segment by three points"},
+        {"ZMeasurementSegmentWithNotches", "Segment with notches"},
+        {"ZMeasurementMicrometer", "Micrometer by two points"},
+        {"ZMeasurementTextSimple", "Simple text by two corners"},
+        {"ZMeasurementText", "Text by one click"},
+        {"ZMeasurementPolygon", "Polygon by its points"},
+    };
+    for (const auto &row : rows)
+        QTest::newRow(row.first) << QString::fromLatin1(row.first) << QString::fromLatin1(row.second);
+}
+
+void tst_HostMeasure::toolTipsInWords()
+{
+    QFETCH(QString, className);
+    QFETCH(QString, words);
+    QAction *action = m_window->measureTools()->action(className);
+    QVERIFY(action);
+    QCOMPARE(action->toolTip(), words);
+    QCOMPARE(action->statusTip(), words);
+    QCOMPARE(ZToolRegistry::description(className), words);
+    // No other tool has the same words, whatever its caption.
+    for (QAction *other : m_window->measureTools()->actions()) {
+        if (other != action)
+            QVERIFY2(other->toolTip() != words, qPrintable(other->data().toString()));
+    }
+}
+
+void tst_HostMeasure::polygonTool()
+{
+    const QString polygon = QStringLiteral("ZMeasurementPolygon");
+    QAction *action = m_window->measureTools()->action(polygon);
+    QVERIFY(action);
+    QCOMPARE(action->text(), QStringLiteral("Polygon"));
+    const QSharedPointer<ZMeasurementAbstractFactory> factory = ZToolRegistry::factory()->get(polygon);
+    QVERIFY(factory);
+    QVERIFY(factory->viewSettings());
+    QCOMPARE(QString::fromUtf8(factory->viewSettings()->metaObject()->className()),
+             QStringLiteral("ZMViewSettingsPolyline"));
+
+    const QSharedPointer<ZMeasurement> measurement = place(polygon);
+    QVERIFY(measurement);
+    QCOMPARE(scene()->measurements(), QList<QSharedPointer<ZMeasurement>>{measurement});
+    // Filled with the view settings' brush, through the points clicked.
+    QCOMPARE(measurement->brush(), factory->viewSettings()->brush());
+    const QPolygonF expected{{100, 100}, {300, 110}, {200, 40}, {210, 160}};
+    QCOMPARE(measurement.objectCast<ZMeasurementPolygon>()->points(), expected);
+    // The rectangle's legend: perimeter and area.
+    const QSharedPointer<ZMeasurementLegendBase> legend = scene()->legendOf(measurement);
+    QVERIFY(legend);
+    QVERIFY2(legend->plainText().contains(QStringLiteral("Perimeter: ")), qPrintable(legend->plainText()));
+    QVERIFY2(legend->plainText().contains(QStringLiteral("Area: ")), qPrintable(legend->plainText()));
+
+    IGraphicsItem *item = scene()->graphicsItemOf(measurement);
+    QVERIFY(item && item->item());
+    QVERIFY(dynamic_cast<ZGIPolygon *>(item->item()));
+    QVERIFY(item->item()->flags().testFlag(QGraphicsItem::ItemIsMovable));
+    QVERIFY(item->item()->flags().testFlag(QGraphicsItem::ItemIsSelectable));
+    // It can be made current (its editor shown) like any other.
+    measurement->setCurrent(true);
+    QCOMPARE(scene()->currentMeasurement(), measurement);
+    QCOMPARE(undo()->stack()->count(), 1);
 }
 
 void tst_HostMeasure::placeUndoRedo_data()

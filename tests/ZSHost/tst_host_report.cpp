@@ -148,10 +148,12 @@ void tst_HostReport::reportReadBack()
     QVERIFY(!xml.contains(QStringLiteral("{Kind}")));
     const QSize size = QImage(HostTest::sampleImage()).size();
     QVERIFY(xml.contains(QStringLiteral("%1 × %2").arg(size.width()).arg(size.height())));
-    // One row per measurement, with its tool's caption and values.
+    // One row per measurement: the tool in words, its caption and values.
+    QVERIFY(xml.contains(QStringLiteral(">Segment by two points<")));
+    QVERIFY(xml.contains(QStringLiteral(">Circle by two points<")));
     QVERIFY(xml.contains(QStringLiteral(">Segment<")));
-    QVERIFY(xml.contains(QStringLiteral(">Circle2p<")));
-    QVERIFY(xml.contains(ZToolRegistry::caption(QStringLiteral("ZMeasurementCircle2p"))));
+    QVERIFY(xml.contains(QStringLiteral(">Circle<")));
+    QVERIFY(!xml.contains(QStringLiteral(">Circle2p<")));
     const QList<ZReportExporter::Row> rows = ZReportExporter::rows(m_document->scene());
     QCOMPARE(rows.size(), 2);
     for (const ZReportExporter::Row &row : rows)
@@ -193,6 +195,7 @@ void tst_HostReport::settingsLeaveThingsOut()
     for (auto it = parts.cbegin(); it != parts.cend(); ++it)
         QVERIFY2(!it.key().startsWith(QStringLiteral("word/media/")), qPrintable(it.key()));
     QVERIFY(!xml.contains(QStringLiteral(">Segment<")));
+    QVERIFY(!xml.contains(QStringLiteral(">Segment by two points<")));
     QVERIFY(!xml.contains(QStringLiteral("{Kind}")));
     QVERIFY(!xml.contains(QStringLiteral("[image]")));
     QVERIFY(!xml.contains(QStringLiteral("{ImageSize}")));
