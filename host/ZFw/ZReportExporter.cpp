@@ -13,6 +13,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QImage>
@@ -65,12 +66,26 @@ QString valuesOf(const QSharedPointer<ZMeasurement> &measurement,
     return values.join(QStringLiteral("; "));
 }
 
-QString uniquePath(const QDir &folder, const QString &base, const QString &suffix)
+// Takes the first free name "base.suffix", "base (2).suffix", ... by creating
+// it exclusively: another export at the same moment, in this program or
+// another, gets the next name. The merger later replaces the empty file.
+// Returns the path, or an empty string with the reason in *error.
+QString reservePath(const QDir &folder, const QString &base, const QString &suffix, QString *error)
 {
-    QString path = folder.filePath(QStringLiteral("%1.%2").arg(base, suffix));
-    for (int n = 2; QFileInfo::exists(path); ++n)
-        path = folder.filePath(QStringLiteral("%1 (%2).%3").arg(base).arg(n).arg(suffix));
-    return path;
+    for (int n = 1; n < 10000; ++n) {
+        const QString path = n == 1 ? folder.filePath(QStringLiteral("%1.%2").arg(base, suffix))
+                                    : folder.filePath(QStringLiteral("%1 (%2).%3").arg(base).arg(n).arg(suffix));
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            return path;
+        const QFileInfo taken(path);
+        if (taken.exists() || taken.isSymLink())
+            continue;
+        *error = file.errorString();
+        return QString();
+    }
+    *error = tr("every name is taken");
+    return QString();
 }
 
 } // namespace
@@ -132,13 +147,29 @@ ZReportExporter::Result ZReportExporter::exportReport(ZDocumentScene *scene, con
     const QString base = QFileInfo(document->filePath()).completeBaseName().isEmpty()
                              ? tr("Report")
                              : QFileInfo(document->filePath()).completeBaseName() + tr(" report");
-    const QString output = uniquePath(QDir(folder), base, format);
-
     QTemporaryDir work;
     if (!work.isValid()) {
         result.error = tr("No temporary folder can be made for the report.");
         return result;
     }
+    QString reason;
+    const QString output = reservePath(QDir(folder), base, format, &reason);
+    if (output.isEmpty()) {
+        result.error = tr("The report cannot be saved in %1: %2").arg(QDir::toNativeSeparators(folder), reason);
+        return result;
+    }
+    // Until the report replaces it, the reserved name is an empty file; a
+    // failed export leaves nothing behind.
+    struct Reservation
+    {
+        QString path;
+        bool kept = false;
+        ~Reservation()
+        {
+            if (!kept)
+                QFile::remove(path);
+        }
+    } reservation{output};
 
     try {
         std::unique_ptr<folioknit::IReportMerger> merger = folioknit::make_docx_merger();
@@ -203,7 +234,7 @@ ZReportExporter::Result ZReportExporter::exportReport(ZDocumentScene *scene, con
         result.error = tr("The report cannot be made: %1").arg(QString::fromUtf8(e.what()));
         return result;
     }
-    if (!QFileInfo(output).isFile()) {
+    if (!QFileInfo(output).isFile() || QFileInfo(output).size() == 0) {
         result.error = tr("The report was not written to %1.").arg(QDir::toNativeSeparators(output));
         return result;
     }
@@ -211,6 +242,7 @@ ZReportExporter::Result ZReportExporter::exportReport(ZDocumentScene *scene, con
     if (withWord && format != QLatin1String("docx"))
         result.notes.append(tr("Microsoft Word is not available on this system; LibreOffice converted the report."));
 #endif
+    reservation.kept = true;
     result.ok = true;
     result.path = output;
     return result;

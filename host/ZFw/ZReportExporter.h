@@ -42,8 +42,10 @@ public:
     static QList<Row> rows(const ZDocumentScene *scene);
 
     // Fills the template (the sample one when empty) and saves the report in
-    // the folder of "reports/export/directory", named after the document.
-    // Never throws.
+    // the folder of "reports/export/directory", named after the document:
+    // the first free name, taken the moment it is chosen, so that exports at
+    // the same time each keep a file of their own. A failed export leaves no
+    // file. Never throws.
     static Result exportReport(ZDocumentScene *scene, const QString &templatePath = QString());
 
     ZReportExporter() = delete;

@@ -21,9 +21,14 @@
 
 #include <zip.h>
 
+#include <iostream>
+#include <string>
+
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QProcess>
+#include <QtCore/QSet>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QImage>
 #include <QtTest/QTest>
@@ -76,6 +81,8 @@ private slots:
     void pdfThroughLibreOffice();
     void failuresAreShown_data();
     void failuresAreShown();
+    void exportsAtOnceKeepTheirFiles();
+    void exportWhenTold();
 
 private:
     void placeTwo();
@@ -260,6 +267,96 @@ void tst_HostReport::failuresAreShown()
         QVERIFY(!m_window->reportAction()->makeReport());
         QVERIFY(m_window->reportAction()->lastMessage().contains(QStringLiteral("missing.docx")));
     }
+}
+
+// Two programs report on the same image into one folder at the same moment:
+// each keeps a report of its own and names the file it really wrote.
+void tst_HostReport::exportsAtOnceKeepTheirFiles()
+{
+    QTemporaryDir folder;
+    QTemporaryDir lists;
+    QVERIFY(folder.isValid() && lists.isValid());
+    const int programs = 2;
+    const int reportsEach = 3;
+    std::vector<std::unique_ptr<QProcess>> processes;
+    for (int i = 0; i < programs; ++i) {
+        auto process = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("ZS_RACE_FOLDER"), folder.path());
+        env.insert(QStringLiteral("ZS_RACE_LIST"), lists.filePath(QStringLiteral("%1.txt").arg(i)));
+        env.insert(QStringLiteral("ZS_RACE_COUNT"), QString::number(reportsEach));
+        process->setProcessEnvironment(env);
+        process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process->start(QCoreApplication::applicationFilePath(), {QStringLiteral("exportWhenTold")});
+        QVERIFY2(process->waitForStarted(), qPrintable(process->errorString()));
+        processes.push_back(std::move(process));
+    }
+    // Both are ready, then both are told at once.
+    const auto ready = [&] {
+        for (int i = 0; i < programs; ++i) {
+            if (!QFileInfo::exists(lists.filePath(QStringLiteral("%1.ready").arg(i))))
+                return false;
+        }
+        return true;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(ready(), 300000);
+    for (const auto &process : processes)
+        process->write("go\n");
+    // Written out now, not when each one is waited for.
+    for (const auto &process : processes)
+        QVERIFY(process->waitForBytesWritten());
+    QSet<QString> reported;
+    for (int i = 0; i < programs; ++i) {
+        QProcess &process = *processes[size_t(i)];
+        QVERIFY(process.waitForFinished(300000));
+        const QByteArray output = process.readAllStandardOutput();
+        QVERIFY2(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0, output.constData());
+        QFile list(lists.filePath(QStringLiteral("%1.txt").arg(i)));
+        QVERIFY2(list.open(QIODevice::ReadOnly), output.constData());
+        const QStringList paths = QString::fromUtf8(list.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(paths.size(), reportsEach);
+        for (const QString &path : paths) {
+            QVERIFY2(!reported.contains(path), qPrintable(path + QStringLiteral(" was reported twice")));
+            reported.insert(path);
+        }
+    }
+    // Every reported file is there and is the whole report; nothing else is.
+    QStringList files = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    QCOMPARE(files.size(), programs * reportsEach);
+    for (const QString &path : std::as_const(reported)) {
+        QVERIFY2(QFileInfo(path).isFile(), qPrintable(path));
+        QCOMPARE(QFileInfo(path).absolutePath(), QFileInfo(folder.path()).absoluteFilePath());
+        const QString xml = QString::fromUtf8(readZip(path).value(QStringLiteral("word/document.xml")));
+        QVERIFY2(xml.contains(QStringLiteral("micrograph.png")), qPrintable(path));
+    }
+}
+
+// One side of exportsAtOnceKeepTheirFiles, in a process of its own: exports
+// when a line arrives on its standard input.
+void tst_HostReport::exportWhenTold()
+{
+    const QString folder = qEnvironmentVariable("ZS_RACE_FOLDER");
+    const QString listPath = qEnvironmentVariable("ZS_RACE_LIST");
+    if (folder.isEmpty() || listPath.isEmpty())
+        QSKIP("run by exportsAtOnceKeepTheirFiles");
+    set("reports/export/directory", folder);
+    const int count = qEnvironmentVariableIntValue("ZS_RACE_COUNT");
+    {
+        QFile ready(QFileInfo(listPath).path() + QLatin1Char('/') + QFileInfo(listPath).completeBaseName()
+                    + QStringLiteral(".ready"));
+        QVERIFY(ready.open(QIODevice::WriteOnly));
+    }
+    std::string line;
+    std::getline(std::cin, line);
+    QStringList paths;
+    for (int i = 0; i < count; ++i) {
+        const ZReportExporter::Result result = ZReportExporter::exportReport(m_document->scene(), templatePath());
+        QVERIFY2(result.ok, qPrintable(result.error));
+        paths.append(result.path);
+    }
+    QFile list(listPath);
+    QVERIFY(list.open(QIODevice::WriteOnly));
+    list.write(paths.join(QLatin1Char('\n')).toUtf8());
 }
 
 ZS_HOST_TEST_MAIN(tst_HostReport)
