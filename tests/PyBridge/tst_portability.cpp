@@ -377,6 +377,9 @@ private Q_SLOTS:
         QTRY_VERIFY(!guard);
         QTest::qWait(200);
         QVERIFY(asked <= 1);
+        // The first script's packages are looked at through the event loop,
+        // after the close: not even its question comes.
+        QVERIFY2(!logText().contains("[python] requirements for"), qPrintable(logText()));
     }
 };
 

@@ -41,6 +41,12 @@ ZPythonPortabilityController::ZPythonPortabilityController(ZPythonScriptRegistry
         connect(area, &ZDocumentArea::documentWindowOpened, this, &ZPythonPortabilityController::checkDocumentWindow);
         connect(area, &ZDocumentArea::documentWindowActivated, this,
                 &ZPythonPortabilityController::checkDocumentWindow);
+        // A closed window lingers until its deferred delete: nothing more is
+        // asked for it from the moment it closes.
+        connect(area, &ZDocumentArea::documentWindowClosed, this, [this](ZDocumentWindow *window) {
+            closedWindows.insert(window);
+            connect(window, &QObject::destroyed, this, [this, window] { closedWindows.remove(window); });
+        });
     }
 }
 
@@ -228,6 +234,11 @@ void ZPythonPortabilityController::repointFilters(ZDocument *document, const QHa
         delete group;
 }
 
+bool ZPythonPortabilityController::isOpen(const QPointer<ZDocumentWindow> &window) const
+{
+    return window && !closedWindows.contains(window.data());
+}
+
 void ZPythonPortabilityController::gateInstalledDependencies(QList<QByteArray> ids, QPointer<ZDocumentWindow> window)
 {
     if (ids.isEmpty() || !scriptRegistry || !environmentRegistry) {
@@ -235,13 +246,13 @@ void ZPythonPortabilityController::gateInstalledDependencies(QList<QByteArray> i
             scriptRegistry->pushSpecsToOpenDocuments();
         return;
     }
-    if (!window) {
+    if (!isOpen(window)) {
         scriptRegistry->pushSpecsToOpenDocuments();
         return;
     }
     const QByteArray first = ids.takeFirst();
     scriptRegistry->ensureSpecAsync(first, this, [this, rest = ids, window](bool success, const ZScriptSpec &spec) {
-        if (success && !spec.requirements.isEmpty() && environmentRegistry && window) {
+        if (success && !spec.requirements.isEmpty() && environmentRegistry && isOpen(window)) {
             ZPythonRequirementsDialog::ensureInstalledAsync(
                 environmentRegistry->selected(), spec.requirements, spec.name, window,
                 [self = QPointer<ZPythonPortabilityController>(this), rest, window](bool) {

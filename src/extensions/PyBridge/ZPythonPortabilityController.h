@@ -41,6 +41,7 @@ private:
     void installEmbeddedScripts(ZDocumentWindow *window);
     void repointFilters(ZDocument *document, const QHash<QByteArray, QByteArray> &renamed);
     void gateInstalledDependencies(QList<QByteArray> ids, QPointer<ZDocumentWindow> window);
+    bool isOpen(const QPointer<ZDocumentWindow> &window) const;
 
     ZPythonScriptRegistry *scriptRegistry;
     ZPythonEnvironmentRegistry *environmentRegistry;
@@ -48,4 +49,5 @@ private:
     QSet<ZDocument *> trackedDocuments;
     QHash<ZDocument *, QTimer *> checkTimers;
     QHash<ZDocumentWindow *, QPointer<ZPythonScriptInstallBanner>> banners;
+    QSet<ZDocumentWindow *> closedWindows;
 };
