@@ -4,12 +4,16 @@
 #include "ZToolPlacers.h"
 #include "ZToolRegistry.h"
 
+#include <IGraphicsItem.h>
+#include <ZGILegend.h>
 #include <ZGIPlacerBase.h>
 #include <ZMeasurement.h>
 #include <ZMeasurementFactory.h>
 #include <ZMeasurementLegendBase.h>
 
 #include <QtWidgets/QGraphicsSceneMouseEvent>
+
+#include <utility>
 
 ZMeasurePlacement::ZMeasurePlacement(ZDocumentScene *scene, const QString &className)
     : QObject(scene), m_scene(scene), m_className(className)
@@ -39,8 +43,26 @@ ZMeasurePlacement::ZMeasurePlacement(ZDocumentScene *scene, const QString &class
     connect(placer, &ZGIPlacerBase::placeCancelled, this, &ZMeasurePlacement::onCancelled);
 }
 
+namespace {
+
+// The preview is only looked at: neither it nor any part of it takes a
+// click, a hover or the focus, so it can be neither selected nor moved.
+void makeInert(QGraphicsItem *item)
+{
+    item->setFlag(QGraphicsItem::ItemIsSelectable, false);
+    item->setFlag(QGraphicsItem::ItemIsMovable, false);
+    item->setFlag(QGraphicsItem::ItemIsFocusable, false);
+    item->setAcceptedMouseButtons(Qt::NoButton);
+    item->setAcceptHoverEvents(false);
+    for (QGraphicsItem *child : item->childItems())
+        makeInert(child);
+}
+
+} // namespace
+
 ZMeasurePlacement::~ZMeasurePlacement()
 {
+    removePreview();
     if (m_placer) {
         disconnect(m_placer, nullptr, this, nullptr);
         delete static_cast<QGraphicsItem *>(m_placer.data());
@@ -90,7 +112,52 @@ void ZMeasurePlacement::start(QGraphicsSceneMouseEvent *press)
     // Sent to the placer, not grabbed for it: it takes its handles' grabs
     // itself.
     press->setPos(m_placer->mapFromScene(press->scenePos()));
+    const QPointer<ZMeasurePlacement> guarded(this);
     m_scene->sendEvent(m_placer, press);
+    // The press has given the measurement its first point.
+    if (guarded && !m_ended)
+        showPreview();
+}
+
+IGraphicsItem *ZMeasurePlacement::previewItem() const
+{
+    return m_preview;
+}
+
+QGraphicsItem *ZMeasurePlacement::previewLegendItem() const
+{
+    return m_previewLegend;
+}
+
+void ZMeasurePlacement::showPreview()
+{
+    if (m_preview || !m_scene || !m_measurement)
+        return;
+    m_preview = ZToolRegistry::factory()->createGraphicsItem(m_className, m_measurement, m_scene);
+    if (!m_preview)
+        return;
+    if (m_preview->scene() != m_scene)
+        m_scene->addItem(m_preview);
+    makeInert(m_preview);
+    if (m_legend && m_preview->item()) {
+        placeLegend();
+        m_previewLegend = new ZGILegend(m_legend, m_preview->item());
+        m_scene->addItem(m_previewLegend);
+        makeInert(m_previewLegend);
+        // The legend keeps beside the measurement as it grows.
+        connect(m_measurement.data(), &ZMeasurement::geometryUpdated, this, [this] {
+            if (m_previewLegend)
+                placeLegend();
+        });
+    }
+}
+
+void ZMeasurePlacement::removePreview()
+{
+    if (m_measurement)
+        disconnect(m_measurement.data(), &ZMeasurement::geometryUpdated, this, nullptr);
+    delete std::exchange(m_previewLegend, nullptr);
+    delete std::exchange(m_preview, nullptr);
 }
 
 void ZMeasurePlacement::cancel()
@@ -110,6 +177,8 @@ void ZMeasurePlacement::onFinished()
 {
     if (m_ended)
         return;
+    // The preview gives way to the measurement's own item.
+    removePreview();
     if (m_legend)
         placeLegend();
     if (m_scene && m_measurement)
@@ -158,6 +227,7 @@ void ZMeasurePlacement::end(bool placed)
         }
         m_placer->deleteLater();
     }
+    removePreview();
     if (!placed) {
         m_measurement.reset();
         m_legend.reset();

@@ -7,6 +7,8 @@
 #include <QtCore/QSharedPointer>
 #include <QtCore/QString>
 
+class IGraphicsItem;
+class QGraphicsItem;
 class QGraphicsSceneMouseEvent;
 class ZDocumentScene;
 class ZGIPlacerBase;
@@ -16,9 +18,12 @@ class ZMeasurementLegendBase;
 // One placement of a new measurement on a document's scene: the
 // measurement (and its legend, where the tool gives one) made through the
 // tool registry, and the tool's placer added to the scene. The scene hands
-// the first left press over (start). When the placer reports completion the
-// measurement is added to the scene as an undoable step; on cancellation it
-// is dropped. The placer is held through a guarded pointer (the scene may
+// the first left press over (start). From then on the tool's own item (and
+// its legend, where it will stand) follows the placer as a preview: it
+// belongs to the placement, takes no input, is never selected and is on no
+// undo stack. When the placer reports completion the preview goes and the
+// measurement is added to the scene as one undoable step; on cancellation
+// both are dropped. The placer is held through a guarded pointer (the scene may
 // delete it as an item) and deleted later, never inside its own signals.
 class ZFW_EXPORT ZMeasurePlacement : public QObject
 {
@@ -42,6 +47,11 @@ public:
     // Ends the placement without a measurement; once.
     void cancel();
 
+    // The preview's item and legend item; null before the first press and
+    // after the end.
+    IGraphicsItem *previewItem() const;
+    QGraphicsItem *previewLegendItem() const;
+
 Q_SIGNALS:
     void ended(bool placed);
 
@@ -49,6 +59,8 @@ private:
     void onFinished();
     void onCancelled();
     void placeLegend();
+    void showPreview();
+    void removePreview();
     void end(bool placed);
 
     QPointer<ZDocumentScene> m_scene;
@@ -56,6 +68,8 @@ private:
     QSharedPointer<ZMeasurement> m_measurement;
     QSharedPointer<ZMeasurementLegendBase> m_legend;
     QPointer<ZGIPlacerBase> m_placer;
+    IGraphicsItem *m_preview = nullptr;       // owned
+    QGraphicsItem *m_previewLegend = nullptr; // owned
     bool m_started = false;
     bool m_ended = false;
     bool m_leaveSceneNow = false;

@@ -24,6 +24,7 @@
 #include <ZMeasurementFactory.h>
 #include <ZMeasurementLegendBase.h>
 #include <ZMeasurementPolygon.h>
+#include <ZGILegend.h>
 #include <ZGIPolygon.h>
 #include <ZMViewSettings.h>
 
@@ -31,6 +32,7 @@
 #include <QtGui/QUndoStack>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
+#include <QtWidgets/QGraphicsView>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QStatusBar>
@@ -52,6 +54,8 @@ private slots:
     void placeUndoRedo();
     void cancelBeforeTheFirstPress_data();
     void cancelBeforeTheFirstPress();
+    void previewWhilePlacing_data();
+    void previewWhilePlacing();
     void switchingToolsMidPlacement();
     void closingTheDocumentMidPlacement();
     void clickMakesCurrentAndDeleteUndoes();
@@ -298,6 +302,129 @@ void tst_HostMeasure::cancelBeforeTheFirstPress()
     // A press now reaches the scene, not a placer.
     driver.click({60, 60});
     QVERIFY(scene()->measurements().isEmpty());
+}
+
+namespace {
+
+int wrapperCount(QGraphicsScene *scene)
+{
+    int n = 0;
+    for (QGraphicsItem *item : scene->items()) {
+        if (dynamic_cast<IGraphicsItem *>(item))
+            ++n;
+    }
+    return n;
+}
+
+int legendCount(QGraphicsScene *scene)
+{
+    int n = 0;
+    for (QGraphicsItem *item : scene->items()) {
+        if (dynamic_cast<ZGILegend *>(item))
+            ++n;
+    }
+    return n;
+}
+
+// Whether the view shows anything else than before in the few pixels around
+// the scene point.
+bool drawnDifferently(const QImage &before, const QImage &after, QGraphicsView *view, const QPointF &scenePoint)
+{
+    const QPoint at = view->mapFromScene(scenePoint) + view->viewport()->pos();
+    for (int dy = -2; dy <= 2; ++dy) {
+        for (int dx = -2; dx <= 2; ++dx) {
+            const QPoint p = at + QPoint(dx, dy);
+            if (before.valid(p) && before.pixel(p) != after.pixel(p))
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+void tst_HostMeasure::previewWhilePlacing_data()
+{
+    QTest::addColumn<bool>("complete");
+    QTest::newRow("cancelled") << false;
+    QTest::newRow("completed") << true;
+}
+
+void tst_HostMeasure::previewWhilePlacing()
+{
+    QFETCH(bool, complete);
+    m_window->resize(1200, 900);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    m_document->showMaximized();
+    QGraphicsView *view = m_document->view();
+    view->centerOn(200, 100);
+    SceneDriver::settle();
+    const QImage bare = view->grab().toImage();
+
+    // A circle by two points: P1 placed, P2 following the pointer. The
+    // circle through them is drawn, far from the two handles.
+    m_window->measureTools()->choose(QStringLiteral("ZMeasurementCircle2p"));
+    ZMeasurePlacement *placement = scene()->placement();
+    QVERIFY(placement);
+    QVERIFY(!placement->previewItem());
+    SceneDriver driver(scene());
+    driver.press({100, 100});
+    driver.release({100, 100});
+    driver.move({300, 100});
+    const QImage placing = view->grab().toImage();
+    QVERIFY2(drawnDifferently(bare, placing, view, {200, 200}), "the circle's bottom is not drawn");
+    QVERIFY2(drawnDifferently(bare, placing, view, {200, 0}), "the circle's top is not drawn");
+    QVERIFY(placement->previewItem());
+    QVERIFY(placement->previewLegendItem());
+    QVERIFY(drawnDifferently(bare, placing, view, placement->previewLegendItem()->sceneBoundingRect().center()));
+
+    // The preview is the placement's: no measurement of the scene, no undo
+    // step, nothing selectable or clickable.
+    QVERIFY(scene()->measurements().isEmpty());
+    QCOMPARE(undo()->stack()->count(), 0);
+    for (QGraphicsItem *item : {static_cast<QGraphicsItem *>(placement->previewItem()),
+                                placement->previewItem()->item(), placement->previewLegendItem()}) {
+        QVERIFY(!(item->flags() & QGraphicsItem::ItemIsSelectable));
+        QVERIFY(!(item->flags() & QGraphicsItem::ItemIsMovable));
+        QCOMPARE(item->acceptedMouseButtons(), Qt::NoButton);
+    }
+    QCOMPARE(wrapperCount(scene()), 1);
+    QCOMPARE(legendCount(scene()), 1);
+    // The legend keeps beside the growing measurement.
+    const QPointF legendBefore = placement->previewLegendItem()->sceneBoundingRect().center();
+    driver.move({340, 100});
+    QVERIFY(placement->previewLegendItem()->sceneBoundingRect().center() != legendBefore);
+
+    if (!complete) {
+        driver.key(Qt::Key_Escape);
+        SceneDriver::settle();
+        QVERIFY(!scene()->placement());
+        QCOMPARE(wrapperCount(scene()), 0);
+        QCOMPARE(legendCount(scene()), 0);
+        const QImage cancelled = view->grab().toImage();
+        QVERIFY(!drawnDifferently(bare, cancelled, view, {220, 200}));
+        QVERIFY(!drawnDifferently(bare, cancelled, view, {220, 0}));
+        QCOMPARE(undo()->stack()->count(), 0);
+        return;
+    }
+    driver.click({340, 100});
+    for (int i = 0; i < 5; ++i)
+        SceneDriver::settle();
+    QCOMPARE(scene()->measurements().size(), 1);
+    // The preview gave way to the measurement's own item and legend, added
+    // as one step.
+    QCOMPARE(wrapperCount(scene()), 1);
+    QCOMPARE(legendCount(scene()), 1);
+    QCOMPARE(undo()->stack()->count(), 1);
+    IGraphicsItem *item = scene()->graphicsItemOf(scene()->measurements().first());
+    QVERIFY(item && item->item());
+    QVERIFY(item->item()->flags() & QGraphicsItem::ItemIsSelectable);
+    const QImage placed = view->grab().toImage();
+    QVERIFY(drawnDifferently(bare, placed, view, {220, 220}));
+    undo()->stack()->undo();
+    QCOMPARE(wrapperCount(scene()), 0);
+    QCOMPARE(legendCount(scene()), 0);
 }
 
 void tst_HostMeasure::switchingToolsMidPlacement()
