@@ -1,5 +1,7 @@
 #include "ZPythonEmbeddedScriptsDialog.h"
 
+#include "ZPythonStdlibNames.h"
+
 #include <QtGui/QFontDatabase>
 #include <QtWidgets/QDialogButtonBox>
 #include <QtWidgets/QLabel>
@@ -31,6 +33,13 @@ ZPythonEmbeddedScriptsDialog::ZPythonEmbeddedScriptsDialog(const QList<EmbeddedS
         // A script can be ticked once its source has been shown.
         item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
         item->setCheckState(Qt::Unchecked);
+        // One that would hide a standard module is never installed: say why.
+        const QString hidden = ZPythonStdlibNames::shadowedModule(s.id);
+        m_refused.append(hidden.isEmpty() ? QString() : tr("Cannot be installed: %1").arg(ZPythonStdlibNames::reason(hidden)));
+        if (!m_refused.last().isEmpty()) {
+            item->setText(item->text() + QLatin1String(" - ") + m_refused.last());
+            item->setToolTip(m_refused.last());
+        }
     }
     m_source = new QPlainTextEdit(this);
     m_source->setReadOnly(true);
@@ -85,6 +94,8 @@ void ZPythonEmbeddedScriptsDialog::setCurrent(int index)
     m_source->setPlainText(QString::fromUtf8(m_scripts[index].source));
     if (!m_shown[index]) {
         m_shown[index] = true;
+        if (!m_refused[index].isEmpty())
+            return;
         QListWidgetItem *item = m_list->item(index);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
     }
@@ -102,7 +113,7 @@ QString ZPythonEmbeddedScriptsDialog::shownSource() const
 
 void ZPythonEmbeddedScriptsDialog::setChecked(int index, bool checked)
 {
-    if (index < 0 || index >= m_scripts.size() || !m_shown[index])
+    if (index < 0 || index >= m_scripts.size() || !m_shown[index] || !m_refused[index].isEmpty())
         return;
     m_list->item(index)->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
 }
@@ -125,4 +136,9 @@ QList<ZPythonEmbeddedScriptsDialog::EmbeddedScript> ZPythonEmbeddedScriptsDialog
             result.append(m_scripts[i]);
     }
     return result;
+}
+
+QString ZPythonEmbeddedScriptsDialog::refusal(int index) const
+{
+    return m_refused.value(index);
 }

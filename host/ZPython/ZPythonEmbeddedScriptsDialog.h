@@ -38,11 +38,14 @@ public:
     bool isChecked(int index) const;
     // Which scripts have been shown at least once.
     bool wasShown(int index) const;
+    // Why the script cannot be installed (and so not be ticked); empty when it can.
+    QString refusal(int index) const;
     QList<EmbeddedScript> selected() const;
 
 private:
     QList<EmbeddedScript> m_scripts;
     QList<bool> m_shown;
+    QStringList m_refused; // why a script cannot be installed, or empty
     QListWidget *m_list;
     QPlainTextEdit *m_source;
 };

@@ -4,6 +4,7 @@
 #include "ZPythonFilter.h"
 #include "ZPythonPaths.h"
 #include "ZPythonScriptId.h"
+#include "ZPythonStdlibNames.h"
 
 #include <ZDocument.h>
 #include <ZFilterGroup.h>
@@ -95,6 +96,12 @@ ZPythonScriptEmbed::InstallResult ZPythonScriptEmbed::install(const EmbeddedScri
     const QString target = ZPythonScriptId::resolve(folder, script.id, &why);
     if (target.isEmpty()) {
         error = why;
+        return Failed;
+    }
+    // Its top-level code would run whenever a script imports that module.
+    const QString hidden = ZPythonStdlibNames::shadowedModule(script.id);
+    if (!hidden.isEmpty()) {
+        error = ZPythonStdlibNames::reason(hidden);
         return Failed;
     }
     if (script.source.size() > maxScriptBytes) {

@@ -4,6 +4,7 @@
 #include "ZPythonFilter.h"
 #include "ZPythonPaths.h"
 #include "ZPythonScriptId.h"
+#include "ZPythonStdlibNames.h"
 #include "ZWorkerPythonRuntime.h"
 
 #include <ZApplicationDispatcher.h>
@@ -13,6 +14,7 @@
 #include <ZFilterGroup.h>
 
 #include <QtCore/QDir>
+#include <QtCore/QDebug>
 #include <QtCore/QDirIterator>
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
@@ -22,6 +24,7 @@ class ZPythonScriptRegistryPrivate
 public:
     QPointer<ZScriptRuntime> runtime;
     QList<ZScriptSpec> specs;
+    QStringList skipped;
     bool shutDown = false;
 };
 
@@ -45,6 +48,7 @@ void ZPythonScriptRegistry::scanStatic()
     const QString root = ZPythonPaths::scriptsDirPath();
     const QDir dir(root);
     QList<ZScriptSpec> found;
+    QStringList skipped;
     QDirIterator it(root, {QStringLiteral("*.py")}, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
@@ -52,13 +56,22 @@ void ZPythonScriptRegistry::scanStatic()
         // Only what an id may name is offered: no hidden folders, no links out.
         if (ZPythonScriptId::resolve(root, id).isEmpty())
             continue;
+        const QString hidden = ZPythonStdlibNames::shadowedModule(id);
+        if (!hidden.isEmpty()) {
+            const QString message = tr("%1 is skipped: %2").arg(QString::fromUtf8(id), ZPythonStdlibNames::reason(hidden));
+            qWarning().noquote() << "[python]" << message;
+            skipped.append(message);
+            continue;
+        }
         const ZScriptSpec spec = ZScriptSpec::fromFile(path, id);
         if (spec.isValid())
             found.append(spec);
     }
     std::sort(found.begin(), found.end(), [](const ZScriptSpec &a, const ZScriptSpec &b) { return a.id < b.id; });
-    if (found != d->specs) {
+    std::sort(skipped.begin(), skipped.end());
+    if (found != d->specs || skipped != d->skipped) {
         d->specs = found;
+        d->skipped = skipped;
         Q_EMIT scriptsChanged();
     }
 }
@@ -66,6 +79,11 @@ void ZPythonScriptRegistry::scanStatic()
 QList<ZScriptSpec> ZPythonScriptRegistry::specs() const
 {
     return d_func()->specs;
+}
+
+QStringList ZPythonScriptRegistry::skippedScripts() const
+{
+    return d_func()->skipped;
 }
 
 const ZScriptSpec *ZPythonScriptRegistry::findSpec(const QByteArray &id) const
@@ -83,7 +101,9 @@ void ZPythonScriptRegistry::ensureSpecAsync(const QByteArray &id, QObject *conte
     Q_D(ZPythonScriptRegistry);
     if (!callback || d->shutDown)
         return;
-    const QString path = ZPythonScriptId::resolve(ZPythonPaths::scriptsDirPath(), id);
+    QString path = ZPythonScriptId::resolve(ZPythonPaths::scriptsDirPath(), id);
+    if (!ZPythonStdlibNames::shadowedModule(id).isEmpty())
+        path.clear();
     ZScriptSpec spec = path.isEmpty() ? ZScriptSpec() : ZScriptSpec::fromFile(path, id);
     const bool ok = spec.isValid();
     if (ok) {

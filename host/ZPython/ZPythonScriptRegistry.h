@@ -5,6 +5,7 @@
 #include <QtCore/QList>
 #include <QtCore/QObject>
 #include <QtCore/QScopedPointer>
+#include <QtCore/QStringList>
 
 #include <functional>
 
@@ -24,9 +25,13 @@ public:
     ZScriptRuntime *runtime() const;
 
     // Reads the headers of every script in the scripts folder (sub-folders
-    // included, hidden ones not); emits scriptsChanged when the list differs.
+    // included, hidden ones not); emits scriptsChanged when the list (or
+    // what was skipped) differs.
     void scanStatic();
     QList<ZScriptSpec> specs() const;
+    // Why the last scan left scripts out, one message per script (a script
+    // named after a standard library module).
+    QStringList skippedScripts() const;
     // What a known script says of itself, or null.
     const ZScriptSpec *findSpec(const QByteArray &id) const;
     // Reads the script's spec anew and delivers it through the event loop to

@@ -139,6 +139,10 @@ void ZPythonScriptsWidget::refresh()
     QString where = tr("Scripts folder: %1").arg(QDir::toNativeSeparators(ZPythonPaths::scriptsDirPath()));
     if (d->environments)
         where += QLatin1Char('\n') + tr("Environment: %1").arg(d->environments->selected().name());
+    if (d->registry) {
+        for (const QString &skipped : d->registry->skippedScripts())
+            where += QLatin1Char('\n') + skipped;
+    }
     d->folder->setText(where);
     if (!selectScript(keep)) {
         d->run->setEnabled(false);
