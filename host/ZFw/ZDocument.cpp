@@ -12,10 +12,10 @@ ZDocument::ZDocument(const QImage &image, const QString &filePath, QObject *pare
 
 ZDocument::~ZDocument() = default;
 
-std::unique_ptr<ZDocument> ZDocument::fromFile(const QString &path, QString *error)
+std::unique_ptr<ZDocument> ZDocument::fromFile(const QString &path, QString *error, QString *warning)
 {
     QString reason;
-    const QImage image = ZImageFileReader::read(path, &reason);
+    const QImage image = ZImageFileReader::read(path, &reason, warning);
     if (image.isNull()) {
         if (error)
             *error = reason;

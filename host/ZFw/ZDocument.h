@@ -22,8 +22,10 @@ public:
     explicit ZDocument(const QImage &image, const QString &filePath = QString(), QObject *parent = nullptr);
     ~ZDocument() override;
 
-    // A document from an image file; null with the reason in *error.
-    static std::unique_ptr<ZDocument> fromFile(const QString &path, QString *error);
+    // A document from an image file; null with the reason in *error. An
+    // image read with faults still makes a document, with the faults in
+    // *warning.
+    static std::unique_ptr<ZDocument> fromFile(const QString &path, QString *error, QString *warning = nullptr);
 
     // The image as its filters made it from the source image.
     QImage image() const;

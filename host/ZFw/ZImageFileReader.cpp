@@ -1,15 +1,18 @@
 #include "ZImageFileReader.h"
 
+#include <ZAbstractAppConfig.h>
+
 #include <QtCore/QBuffer>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtGui/QImageReader>
+#include <QtGui/QPixelFormat>
 
 #include <tiffio.h>
 
 #include <cstdarg>
 #include <cstdio>
-#include <vector>
+#include <limits>
 
 namespace {
 
@@ -99,29 +102,47 @@ void tiffErrorHandler(const char *module, const char *format, va_list arguments)
 
 void tiffWarningHandler(const char *, const char *, va_list) {}
 
-QImage readTiff(const QString &path, QString *error)
+QString tooLarge(quint64 width, quint64 height, int maxSide)
+{
+    return QStringLiteral("the image is %1 × %2 pixels; images of at most %3 pixels a side can be opened")
+        .arg(width)
+        .arg(height)
+        .arg(maxSide);
+}
+
+QImage readTiff(const QString &path, int maxSide, QString *error)
 {
     const TIFFErrorHandler oldError = TIFFSetErrorHandler(tiffErrorHandler);
     const TIFFErrorHandler oldWarning = TIFFSetWarningHandler(tiffWarningHandler);
     t_tiffError.clear();
+    QString refusal;
     QImage image;
     if (TIFF *tif = TIFFOpen(QFile::encodeName(path).constData(), "r")) {
         uint32_t width = 0, height = 0;
         TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &width);
         TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &height);
-        if (width == 0 || height == 0 || quint64(width) * height > (quint64(1) << 28)) {
+        if (width > uint32_t(maxSide) || height > uint32_t(maxSide)) {
+            // Refused on what the header declares, before anything is allocated.
+            refusal = tooLarge(width, height, maxSide);
+        } else if (width == 0 || height == 0 || quint64(width) * height > (quint64(1) << 28)) {
             t_tiffError = QStringLiteral("unsupported image size %1 x %2").arg(width).arg(height);
         } else {
-            std::vector<uint32_t> raster(size_t(width) * height);
-            // Stops at the first damaged strip or tile and reports it.
-            if (TIFFReadRGBAImageOriented(tif, width, height, raster.data(), ORIENTATION_TOPLEFT, 1)) {
-                image = QImage(int(width), int(height), QImage::Format_ARGB32);
-                for (uint32_t y = 0; y < height; ++y) {
-                    auto *line = reinterpret_cast<QRgb *>(image.scanLine(int(y)));
-                    for (uint32_t x = 0; x < width; ++x) {
-                        const uint32_t p = raster[size_t(y) * width + x];
-                        line[x] = qRgba(TIFFGetR(p), TIFFGetG(p), TIFFGetB(p), TIFFGetA(p));
-                    }
+            // libtiff fills the image's own pixels, which are then reordered in
+            // place: one full-size buffer, not two.
+            image = QImage(int(width), int(height), QImage::Format_ARGB32);
+            if (image.isNull() || image.bytesPerLine() != qsizetype(width) * 4) {
+                image = QImage();
+                refusal = QStringLiteral("there is not enough memory for an image of %1 × %2 pixels")
+                              .arg(width)
+                              .arg(height);
+            } else if (TIFFReadRGBAImageOriented(tif, width, height, reinterpret_cast<uint32_t *>(image.bits()),
+                                                 ORIENTATION_TOPLEFT, 1)) {
+                // Stops at the first damaged strip or tile and reports it.
+                auto *pixel = reinterpret_cast<uint32_t *>(image.bits());
+                const qsizetype count = qsizetype(width) * height;
+                for (qsizetype i = 0; i < count; ++i) {
+                    const uint32_t p = pixel[i];
+                    pixel[i] = qRgba(int(TIFFGetR(p)), int(TIFFGetG(p)), int(TIFFGetB(p)), int(TIFFGetA(p)));
                 }
             } else if (t_tiffError.isEmpty()) {
                 t_tiffError = QStringLiteral("the image data cannot be read");
@@ -129,7 +150,10 @@ QImage readTiff(const QString &path, QString *error)
         }
         TIFFClose(tif);
     }
-    if (!t_tiffError.isEmpty()) {
+    if (!refusal.isEmpty()) {
+        image = QImage();
+        *error = refusal;
+    } else if (!t_tiffError.isEmpty()) {
         // An error on the way means damaged data, even when a raster came back.
         image = QImage();
         *error = QStringLiteral("not a readable TIFF image (%1)").arg(t_tiffError);
@@ -137,6 +161,57 @@ QImage readTiff(const QString &path, QString *error)
     TIFFSetErrorHandler(oldError);
     TIFFSetWarningHandler(oldWarning);
     return image;
+}
+
+// Qt's JPEG reader tells of damaged data (whose missing part it leaves grey)
+// only in a log line of its category; these are caught while this thread
+// decodes, and still passed on to the log.
+class JpegWarnings
+{
+public:
+    JpegWarnings()
+    {
+        t_active = this;
+        m_previous = qInstallMessageHandler(&JpegWarnings::handle);
+    }
+    ~JpegWarnings()
+    {
+        qInstallMessageHandler(m_previous);
+        t_active = nullptr;
+    }
+    JpegWarnings(const JpegWarnings &) = delete;
+    JpegWarnings &operator=(const JpegWarnings &) = delete;
+
+    QStringList lines;
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &text)
+    {
+        if (t_active && context.category && qstrcmp(context.category, "qt.gui.imageio.jpeg") == 0)
+            t_active->lines.append(text);
+        if (m_previous)
+            m_previous(type, context, text);
+    }
+
+    static thread_local JpegWarnings *t_active;
+    static inline QtMessageHandler m_previous = nullptr;
+};
+
+thread_local JpegWarnings *JpegWarnings::t_active = nullptr;
+
+// Qt refuses images above its own allocation limit (128 MB by default),
+// which is less than the sides the program opens need: raised to what this
+// image takes, never lowered.
+void allowAllocation(const QSize &size, QImage::Format format)
+{
+    const int limit = QImageReader::allocationLimit();
+    if (limit == 0)
+        return;
+    const int bits = format == QImage::Format_Invalid ? 64 : qMax(1, int(QImage::toPixelFormat(format).bitsPerPixel()));
+    const quint64 bytes = quint64(size.width()) * quint64(size.height()) * quint64(bits) / 8;
+    const quint64 megabytes = (bytes >> 20) + 2;
+    if (megabytes > quint64(limit))
+        QImageReader::setAllocationLimit(int(qMin<quint64>(megabytes, quint64(std::numeric_limits<int>::max()))));
 }
 
 } // namespace
@@ -155,10 +230,18 @@ QStringList ZImageFileReader::suffixes()
             QStringLiteral("tif"), QStringLiteral("tiff")};
 }
 
-QImage ZImageFileReader::read(const QString &path, QString *error)
+int ZImageFileReader::maxImageSide()
+{
+    const int side = ZAbstractAppConfig::setting(QStringLiteral("general/max_image_side"), 8000).toInt();
+    return side > 0 ? side : 8000;
+}
+
+QImage ZImageFileReader::read(const QString &path, QString *error, QString *warning)
 {
     QString reason;
+    QString fault;
     QImage image;
+    const int maxSide = maxImageSide();
     const QFileInfo info(path);
     QFile file(path);
     if (!info.exists()) {
@@ -174,7 +257,7 @@ QImage ZImageFileReader::read(const QString &path, QString *error)
             reason = QStringLiteral("not a PNG, JPEG, BMP or TIFF image");
             break;
         case Kind::Tiff:
-            image = readTiff(path, &reason);
+            image = readTiff(path, maxSide, &reason);
             break;
         case Kind::Png:
         case Kind::Jpeg:
@@ -190,7 +273,22 @@ QImage ZImageFileReader::read(const QString &path, QString *error)
             buffer.open(QIODevice::ReadOnly);
             QImageReader reader(&buffer);
             reader.setAutoTransform(true);
-            image = reader.read();
+            // The header tells the size; a larger image is refused before it
+            // is decoded.
+            const QSize size = reader.size();
+            if (size.width() > maxSide || size.height() > maxSide) {
+                reason = tooLarge(quint64(size.width()), quint64(size.height()), maxSide);
+                break;
+            }
+            if (size.isValid())
+                allowAllocation(size, reader.imageFormat());
+            if (kind == Kind::Jpeg) {
+                JpegWarnings warnings;
+                image = reader.read();
+                fault = warnings.lines.join(QStringLiteral("; "));
+            } else {
+                image = reader.read();
+            }
             if (image.isNull())
                 reason = QStringLiteral("the image cannot be decoded (%1)").arg(reader.errorString());
             break;
@@ -199,5 +297,7 @@ QImage ZImageFileReader::read(const QString &path, QString *error)
     }
     if (image.isNull() && error)
         *error = reason.isEmpty() ? QStringLiteral("the image cannot be read") : reason;
+    if (warning)
+        *warning = image.isNull() ? QString() : fault;
     return image;
 }

@@ -49,6 +49,7 @@ public:
     QMenu *viewMenu = nullptr;
     bool shown = false;
     QList<QString> openErrors;
+    QList<QString> openWarnings;
     QPointer<ZFiltersWidget> filters;
     QPointer<ZAvailableFiltersWidget> availableFilters;
 };
@@ -137,30 +138,52 @@ QList<QString> ZMainWindow::lastOpenErrors() const
     return d->openErrors;
 }
 
+QList<QString> ZMainWindow::lastOpenWarnings() const
+{
+    return d->openWarnings;
+}
+
 void ZMainWindow::openFiles(const QList<QString> &files)
 {
     d->openErrors.clear();
+    d->openWarnings.clear();
     for (const QString &file : files) {
         QString error;
-        std::unique_ptr<ZDocument> document = ZDocument::fromFile(file, &error);
+        QString warning;
+        std::unique_ptr<ZDocument> document = ZDocument::fromFile(file, &error, &warning);
         if (!document) {
             ZLog::logStream(logCategory, Q_FUNC_INFO, sourcePath, __LINE__) << "cannot open" << file << ":" << error;
             ZStartupTrace::write(QStringLiteral("cannot open %1: %2").arg(file, error));
             d->openErrors.append(QStringLiteral("%1: %2").arg(QFileInfo(file).fileName(), error));
             continue;
         }
+        if (!warning.isEmpty()) {
+            ZLog::logStream(logCategory, Q_FUNC_INFO, sourcePath, __LINE__)
+                << "opened with errors" << file << ":" << warning;
+            d->openWarnings.append(QStringLiteral("%1: %2").arg(QFileInfo(file).fileName(), warning));
+        }
         d->area->openDocument(std::move(document));
         ZStartupTrace::write(QStringLiteral("document opened %1").arg(file));
     }
-    if (d->openErrors.isEmpty())
+    if (d->openErrors.isEmpty() && d->openWarnings.isEmpty())
         return;
+    QString heading;
+    if (!d->openErrors.isEmpty())
+        heading = files.size() == 1 ? tr("The file cannot be opened.") : tr("Some of the files cannot be opened.");
+    else
+        heading = d->openWarnings.size() == 1 ? tr("The file was opened with errors.")
+                                              : tr("Some of the files were opened with errors.");
     // Not modal: start-up, and whoever asked for the files, go on.
-    auto *box = new QMessageBox(QMessageBox::Warning, windowTitle(),
-                                files.size() == 1 ? tr("The file cannot be opened.")
-                                                  : tr("Some of the files cannot be opened."),
-                                QMessageBox::Ok, this);
+    auto *box = new QMessageBox(QMessageBox::Warning, windowTitle(), heading, QMessageBox::Ok, this);
     box->setObjectName(QStringLiteral("OpenFilesMessage"));
-    box->setInformativeText(d->openErrors.join(QLatin1Char('\n')));
+    if (!d->openErrors.isEmpty())
+        box->setInformativeText(d->openErrors.join(QLatin1Char('\n')));
+    if (!d->openWarnings.isEmpty()) {
+        // Files that did open, with what was wrong in them.
+        box->setDetailedText(d->openWarnings.join(QLatin1Char('\n')));
+        if (d->openErrors.isEmpty())
+            box->setInformativeText(tr("What could be read is shown."));
+    }
     box->setAttribute(Qt::WA_DeleteOnClose);
     QTimer::singleShot(0, box, [box] { box->open(); });
 }

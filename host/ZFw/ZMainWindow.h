@@ -49,10 +49,14 @@ public:
     // Why the files of the last openFiles call that did not open were
     // refused, one line per file.
     QList<QString> lastOpenErrors() const;
+    // What was wrong in the files of the last openFiles call that opened
+    // with errors, one line per file.
+    QList<QString> lastOpenWarnings() const;
 
 public Q_SLOTS:
-    // Opens each file in a document window; files that cannot be opened are
-    // listed in one message, and the others still open.
+    // Opens each file in a document window; files that cannot be opened, or
+    // opened with errors, are listed in one message, and the others still
+    // open.
     virtual void openFiles(const QList<QString> &files);
 
 protected:

@@ -39,14 +39,16 @@ QByteArray encoded(const QImage &image, const char *format)
     return bytes;
 }
 
-// An uncompressed RGB TIFF in one strip; Qt has no TIFF writer here.
-QByteArray tiff(const QImage &source)
+// An uncompressed RGB TIFF in one strip; Qt has no TIFF writer here. With a
+// declared size, the header states it whatever the pixels that follow.
+QByteArray tiff(const QImage &source, QSize declared = QSize())
 {
     const QImage image = source.convertToFormat(QImage::Format_RGB888);
-    const quint32 w = quint32(image.width()), h = quint32(image.height());
+    const quint32 w = quint32(declared.isValid() ? declared.width() : image.width());
+    const quint32 h = quint32(declared.isValid() ? declared.height() : image.height());
     QByteArray pixels;
     for (int y = 0; y < image.height(); ++y)
-        pixels.append(reinterpret_cast<const char *>(image.constScanLine(y)), int(w * 3));
+        pixels.append(reinterpret_cast<const char *>(image.constScanLine(y)), int(image.width() * 3));
     QByteArray bytes;
     QDataStream out(&bytes, QIODevice::WriteOnly);
     out.setByteOrder(QDataStream::LittleEndian);
@@ -79,6 +81,28 @@ QByteArray tiff(const QImage &source)
     return bytes;
 }
 
+// A JPEG whose scan stops halfway and is closed at once: its end is there,
+// half its data is not.
+QByteArray damagedJpeg(const QImage &image)
+{
+    const QByteArray whole = encoded(image, "JPEG");
+    const qsizetype scan = whole.lastIndexOf(QByteArray("\xff\xda", 2));
+    return whole.left(scan + (whole.size() - scan) / 2) + QByteArray("\xff\xd9", 2);
+}
+
+// A picture of the given size whose colour changes along both sides, so it
+// keeps RGB in every format.
+QImage largeImage(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < width; ++x)
+            line[x] = qRgb((x / 100) % 256, (y / 100) % 256, 128);
+    }
+    return image;
+}
+
 } // namespace
 
 class tst_ZFwDocuments : public QObject
@@ -91,6 +115,11 @@ private slots:
     void readsEachFormat();
     void refusesBadFiles_data();
     void refusesBadFiles();
+    void opensLargeImages_data();
+    void opensLargeImages();
+    void damagedJpegOpensWithItsFault();
+    void whatTheUserSees_data();
+    void whatTheUserSees();
     void documentWindowShowsTheImage();
     void badFilesAreListedAndTheOthersOpen();
     void closingAWindowIsReported();
@@ -156,6 +185,17 @@ void tst_ZFwDocuments::refusesBadFiles_data()
     QTest::newRow("bmp cut short") << "cut.bmp" << bmp.left(bmp.size() / 2) << "cut short";
     QTest::newRow("tiff cut short") << "cut.tif" << tif.left(tif.size() / 2) << "not a readable TIFF image";
     QTest::newRow("png header only") << "header.png" << png.left(40) << "cut short";
+    // Larger than the largest side the program opens, told by the header.
+    QTest::newRow("png wider than the largest side")
+        << "wide.png" << encoded(largeImage(8001, 4), "PNG")
+        << "the image is 8001 × 4 pixels; images of at most 8000 pixels a side can be opened";
+    QTest::newRow("jpeg taller than the largest side")
+        << "tall.jpg" << encoded(largeImage(4, 8001), "JPEG") << "4 × 8001 pixels; images of at most 8000";
+    QTest::newRow("bmp wider than the largest side")
+        << "wide.bmp" << encoded(largeImage(8001, 2), "BMP") << "8001 × 2 pixels; images of at most 8000";
+    QTest::newRow("tiff declaring 16384 x 16384")
+        << "huge.tif" << tiff(testImage(), QSize(16384, 16384))
+        << "the image is 16384 × 16384 pixels; images of at most 8000 pixels a side can be opened";
 }
 
 void tst_ZFwDocuments::refusesBadFiles()
@@ -168,6 +208,124 @@ void tst_ZFwDocuments::refusesBadFiles()
     QVERIFY(ZImageFileReader::read(path, &error).isNull());
     QVERIFY2(error.contains(reason), qPrintable(error));
     QVERIFY(!ZDocument::fromFile(path, &error));
+}
+
+void tst_ZFwDocuments::opensLargeImages_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("tolerance");
+    // Over Qt's own allocation limit as 32-bit pixels (168 MB), within the
+    // largest side.
+    const QImage large = largeImage(7000, 6000);
+    QTest::newRow("png 7000 x 6000") << "large.png" << encoded(large, "PNG") << QSize(7000, 6000) << 0;
+    QTest::newRow("jpeg 7000 x 6000") << "large.jpg" << encoded(large, "JPEG") << QSize(7000, 6000) << 8;
+    QTest::newRow("png at the largest side") << "side.png" << encoded(largeImage(8000, 3), "PNG") << QSize(8000, 3)
+                                             << 0;
+    QTest::newRow("tiff at the largest side") << "side.tif" << tiff(largeImage(3, 8000)) << QSize(3, 8000) << 0;
+}
+
+void tst_ZFwDocuments::opensLargeImages()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QSize, size);
+    QFETCH(int, tolerance);
+    const QString path = write(name, bytes);
+    QVERIFY(!path.isEmpty());
+    QString error;
+    QString warning;
+    const QImage image = ZImageFileReader::read(path, &error, &warning);
+    QVERIFY2(!image.isNull(), qPrintable(error));
+    QVERIFY2(warning.isEmpty(), qPrintable(warning));
+    QCOMPARE(image.size(), size);
+    // The far corner has the colour of its place.
+    const QRgb corner = image.pixel(size.width() - 1, size.height() - 1);
+    const QRgb expected = qRgb(((size.width() - 1) / 100) % 256, ((size.height() - 1) / 100) % 256, 128);
+    QVERIFY2(qAbs(qRed(corner) - qRed(expected)) <= tolerance && qAbs(qGreen(corner) - qGreen(expected)) <= tolerance
+                 && qAbs(qBlue(corner) - qBlue(expected)) <= tolerance,
+             qPrintable(QStringLiteral("%1 against %2").arg(corner, 0, 16).arg(expected, 0, 16)));
+    QFile::remove(path);
+}
+
+void tst_ZFwDocuments::damagedJpegOpensWithItsFault()
+{
+    const QImage source = largeImage(400, 300);
+    const QString path = write(QStringLiteral("damaged.jpg"), damagedJpeg(source));
+    QString error;
+    QString warning;
+    const QImage image = ZImageFileReader::read(path, &error, &warning);
+    QVERIFY2(!image.isNull(), qPrintable(error));
+    QCOMPARE(image.size(), QSize(400, 300));
+    QVERIFY2(warning.contains(QStringLiteral("JPEG")), qPrintable(warning));
+    // The top is the picture, the missing bottom is not.
+    const QRgb top = image.pixel(350, 10);
+    QVERIFY(qAbs(qRed(top) - 3) <= 8 && qAbs(qBlue(top) - 128) <= 8);
+    // A whole JPEG has nothing to say.
+    const QString whole = write(QStringLiteral("whole.jpg"), encoded(source, "JPEG"));
+    QVERIFY(!ZImageFileReader::read(whole, &error, &warning).isNull());
+    QVERIFY2(warning.isEmpty(), qPrintable(warning));
+}
+
+// What the user sees when a file is opened, and whether a document is kept.
+void tst_ZFwDocuments::whatTheUserSees_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("opens");
+    QTest::addColumn<QString>("heading");
+    QTest::addColumn<QString>("informative");
+    QTest::addColumn<QString>("details");
+    const QImage picture = largeImage(400, 300);
+    const QByteArray png = encoded(picture, "PNG");
+    QTest::newRow("a whole image") << "whole.png" << png << true << QString() << QString() << QString();
+    QTest::newRow("a cut-short image") << "cut.png" << png.left(png.size() / 2) << false
+                                       << "The file cannot be opened." << "cut.png: the image is cut short"
+                                       << QString();
+    QTest::newRow("an image too large")
+        << "wide.png" << encoded(largeImage(8001, 4), "PNG") << false << "The file cannot be opened."
+        << "wide.png: the image is 8001 × 4 pixels; images of at most 8000 pixels a side can be opened" << QString();
+    QTest::newRow("a tiff declaring 16384 x 16384")
+        << "huge.tif" << tiff(testImage(), QSize(16384, 16384)) << false << "The file cannot be opened."
+        << "huge.tif: the image is 16384 × 16384 pixels" << QString();
+    QTest::newRow("a damaged jpeg") << "damaged.jpg" << damagedJpeg(picture) << true
+                                    << "The file was opened with errors." << "What could be read is shown."
+                                    << "damaged.jpg: ";
+}
+
+void tst_ZFwDocuments::whatTheUserSees()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, opens);
+    QFETCH(QString, heading);
+    QFETCH(QString, informative);
+    QFETCH(QString, details);
+    const QString path = write(name, bytes);
+    ZMainWindow window;
+    window.show();
+    window.openFiles({path});
+    QCOMPARE(window.documentArea()->documentWindows().size(), opens ? 1 : 0);
+    QCoreApplication::processEvents();
+    QMessageBox *box = window.findChild<QMessageBox *>(QStringLiteral("OpenFilesMessage"));
+    if (heading.isEmpty()) {
+        QVERIFY(!box);
+        QVERIFY(window.lastOpenErrors().isEmpty() && window.lastOpenWarnings().isEmpty());
+        return;
+    }
+    QVERIFY(box);
+    QTRY_VERIFY(box->isVisible());
+    QVERIFY(box->windowModality() != Qt::ApplicationModal);
+    QCOMPARE(box->text(), heading);
+    QVERIFY2(box->informativeText().startsWith(informative), qPrintable(box->informativeText()));
+    if (details.isEmpty()) {
+        QVERIFY(box->detailedText().isEmpty());
+    } else {
+        QVERIFY2(box->detailedText().startsWith(details) && box->detailedText().size() > details.size(),
+                 qPrintable(box->detailedText()));
+        QCOMPARE(window.lastOpenWarnings(), QList<QString>{box->detailedText()});
+    }
 }
 
 void tst_ZFwDocuments::documentWindowShowsTheImage()
