@@ -154,6 +154,35 @@ private Q_SLOTS:
         QCOMPARE(mo->propertyCount(), mo->propertyOffset());
     }
 
+    // Both are public slots without arguments, in this order, and the class
+    // adds no signal: a framework may connect to them by name.
+    void showDockAndShowConsoleArePublicSlots_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QByteArray>("signature");
+        QTest::newRow("showDock") << 0 << QByteArray("showDock()");
+        QTest::newRow("showConsole") << 1 << QByteArray("showConsole()");
+    }
+    void showDockAndShowConsoleArePublicSlots()
+    {
+        QFETCH(int, index);
+        QFETCH(QByteArray, signature);
+        const QMetaObject *mo = m_extension->metaObject();
+        const QMetaMethod method = mo->method(mo->methodOffset() + index);
+        QCOMPARE(method.methodSignature(), signature);
+        QCOMPARE(method.methodType(), QMetaMethod::Slot);
+        QCOMPARE(method.access(), QMetaMethod::Public);
+        QCOMPARE(method.returnType(), int(QMetaType::Void));
+        QCOMPARE(mo->indexOfSlot(signature.constData()), mo->methodOffset() + index);
+        QCOMPARE(mo->indexOfMethod(signature.constData()), mo->methodOffset() + index);
+        for (int i = mo->methodOffset(); i < mo->methodCount(); ++i)
+            QVERIFY(mo->method(i).methodType() != QMetaMethod::Signal);
+        // A string-based connection, as menus are wired by name.
+        QObject sender;
+        QVERIFY(QObject::connect(&sender, SIGNAL(destroyed()), m_extension, ("1" + signature).constData()));
+        QVERIFY(QObject::disconnect(&sender, SIGNAL(destroyed()), m_extension, ("1" + signature).constData()));
+    }
+
     void settingsDeclaredOnceWithTheirDefaults()
     {
         int declared = 0;
@@ -381,6 +410,24 @@ private Q_SLOTS:
         QTRY_VERIFY(!guard);
         ZPythonReplWidget *repl = console();
         QVERIFY(consoleLine(repl, QStringLiteral("print('still here')")).endsWith(QLatin1String("still here")));
+    }
+
+    // A menu entry connected by name shows its dock.
+    void menuEntriesConnectedByNameShowTheDocks()
+    {
+        ZDockWidget *scripts = dock("PythonScriptsDock");
+        ZDockWidget *consoleDock = dock("PythonConsoleDock");
+        scripts->hide();
+        consoleDock->hide();
+        QAction showScripts(QStringLiteral("Python Scripts"));
+        QAction showConsole(QStringLiteral("Python Console"));
+        QVERIFY(QObject::connect(&showScripts, SIGNAL(triggered()), m_extension, SLOT(showDock())));
+        QVERIFY(QObject::connect(&showConsole, SIGNAL(triggered()), m_extension, SLOT(showConsole())));
+        showScripts.trigger();
+        QVERIFY(scripts->isVisible());
+        QVERIFY(!consoleDock->isVisible());
+        showConsole.trigger();
+        QVERIFY(consoleDock->isVisible());
     }
 };
 

@@ -33,8 +33,11 @@ public:
     bool initialize() override;
     bool shutdown() override;
 
-    Q_INVOKABLE void showDock();
-    Q_INVOKABLE void showConsole();
+    // Slots, not only invokable methods, so that a framework can connect its
+    // menu entries to them by name (SLOT(showDock())).
+public Q_SLOTS:
+    void showDock();
+    void showConsole();
 
 private:
     void registerFiltersInTree();
