@@ -20,6 +20,7 @@
 #include <ZStartupTrace.h>
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QTimer>
 #include <QtGui/QAction>
 #include <QtGui/QKeySequence>
 #include <QtGui/QUndoStack>
@@ -91,6 +92,7 @@ void MainWindow::setup()
     menuBar()->addMenu(d->tools->menu());
     addToolBar(Qt::TopToolBarArea, d->tools->toolBar());
     menuBar()->addMenu(viewMenu());
+    addZoomActions();
     viewMenu()->addAction(d->tools->toolBar()->toggleViewAction());
 
     ZDeviceManager *manager = nullptr;
@@ -147,11 +149,58 @@ ZReportAction *MainWindow::reportAction() const
     return d->report;
 }
 
-void MainWindow::deleteCurrentMeasurement()
+ZDocumentWindow *MainWindow::activeDocumentWindow() const
 {
     ZDocumentWindow *window = documentArea()->activeDocumentWindow();
+    // Offscreen and before the first activation the area may have no active
+    // window yet; the only one is then the one meant.
     if (!window && documentArea()->documentWindows().size() == 1)
         window = documentArea()->documentWindows().first();
+    return window;
+}
+
+void MainWindow::addZoomActions()
+{
+    const auto onView = [this](void (ZDocumentView::*zoom)()) {
+        return [this, zoom] {
+            if (ZDocumentWindow *window = activeDocumentWindow())
+                (window->view()->*zoom)();
+        };
+    };
+    const struct
+    {
+        QString text;
+        QKeySequence shortcut;
+        const char *name;
+        void (ZDocumentView::*zoom)();
+    } zooms[] = {
+        {tr("Zoom &In"), QKeySequence(QKeySequence::ZoomIn), "actionZoomIn", &ZDocumentView::zoomIn},
+        {tr("Zoom &Out"), QKeySequence(QKeySequence::ZoomOut), "actionZoomOut", &ZDocumentView::zoomOut},
+        {tr("&Fit"), QKeySequence(Qt::CTRL | Qt::Key_9), "actionZoomFit", &ZDocumentView::fitToWindow},
+        {tr("&Actual Size"), QKeySequence(Qt::CTRL | Qt::Key_0), "actionZoomActualSize", &ZDocumentView::actualSize},
+    };
+    for (const auto &zoom : zooms) {
+        QAction *action = viewMenu()->addAction(zoom.text, this, onView(zoom.zoom));
+        action->setShortcut(zoom.shortcut);
+        // Also for keyboards whose plus shares the key of "=".
+        if (zoom.zoom == &ZDocumentView::zoomIn)
+            action->setShortcuts({zoom.shortcut, QKeySequence(Qt::CTRL | Qt::Key_Equal)});
+        action->setObjectName(QString::fromLatin1(zoom.name));
+        // Enabled with a document to zoom.
+        action->setEnabled(false);
+        connect(documentArea(), &ZDocumentArea::documentWindowOpened, action, [action] { action->setEnabled(true); });
+        connect(documentArea(), &ZDocumentArea::documentWindowClosed, action, [this, action] {
+            QTimer::singleShot(0, action, [this, action] {
+                action->setEnabled(!documentArea()->documentWindows().isEmpty());
+            });
+        });
+    }
+    viewMenu()->addSeparator();
+}
+
+void MainWindow::deleteCurrentMeasurement()
+{
+    ZDocumentWindow *window = activeDocumentWindow();
     if (!window || !window->scene()->removeCurrentMeasurement())
         statusBar()->showMessage(tr("No measurement is selected."), 3000);
 }

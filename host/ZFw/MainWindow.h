@@ -7,11 +7,12 @@
 
 class MainWindowPrivate;
 class ZDevicesDock;
+class ZDocumentWindow;
 class ZMeasureTools;
 class ZReportAction;
 
 // The program's main window: File (Open, Report, Quit), Edit (Undo, Redo,
-// Delete), Measure and View menus, the measurement tool bar, the devices
+// Delete), Measure and View (zoom, tool bar, docks) menus, the measurement tool bar, the devices
 // dock and the status bar (which shows the application's status tips)
 // around the framework's window.
 class ZFW_EXPORT MainWindow : public ZMainWindow
@@ -28,6 +29,8 @@ public:
     ZMeasureTools *measureTools() const;
     ZDevicesDock *devicesDock() const;
     ZReportAction *reportAction() const;
+    // The active document's window; the only one when none is active yet.
+    ZDocumentWindow *activeDocumentWindow() const;
 
 public Q_SLOTS:
     void openFiles(const QList<QString> &files) override;
@@ -38,5 +41,7 @@ public Q_SLOTS:
     void deleteCurrentMeasurement();
 
 private:
+    void addZoomActions();
+
     std::unique_ptr<MainWindowPrivate> d;
 };

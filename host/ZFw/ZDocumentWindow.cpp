@@ -2,6 +2,7 @@
 
 #include "ZDocument.h"
 #include "ZDocumentScene.h"
+#include "ZDocumentView.h"
 
 #include <QtGui/QCloseEvent>
 #include <QtWidgets/QGraphicsView>
@@ -19,7 +20,7 @@ ZDocumentWindow::ZDocumentWindow(std::unique_ptr<ZDocument> document, QWidget *p
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(0);
     m_scene = new ZDocumentScene(m_document, this);
-    m_view = new QGraphicsView(m_scene);
+    m_view = new ZDocumentView(m_scene);
     m_view->setDragMode(QGraphicsView::ScrollHandDrag);
     m_view->setTransformationAnchor(QGraphicsView::AnchorUnderMouse);
     m_view->setBackgroundBrush(QColor(0x50, 0x50, 0x50));
@@ -40,7 +41,7 @@ ZDocumentScene *ZDocumentWindow::scene() const
     return m_scene;
 }
 
-QGraphicsView *ZDocumentWindow::view() const
+ZDocumentView *ZDocumentWindow::view() const
 {
     return m_view;
 }

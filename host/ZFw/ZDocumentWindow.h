@@ -1,12 +1,12 @@
 #pragma once
 
+#include "ZDocumentView.h"
 #include "zfw_global.h"
 
 #include <QtWidgets/QMdiSubWindow>
 
 #include <memory>
 
-class QGraphicsView;
 class QGridLayout;
 class ZDocument;
 class ZDocumentScene;
@@ -25,7 +25,7 @@ public:
 
     ZDocument *document() const;
     ZDocumentScene *scene() const;
-    QGraphicsView *view() const;
+    ZDocumentView *view() const;
     QGridLayout *contentLayout() const;
 
 Q_SIGNALS:
@@ -38,7 +38,7 @@ protected:
 private:
     ZDocument *m_document;
     ZDocumentScene *m_scene;
-    QGraphicsView *m_view;
+    ZDocumentView *m_view;
     QGridLayout *m_layout;
     bool m_closing = false;
 };
