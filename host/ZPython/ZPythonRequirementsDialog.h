@@ -45,6 +45,8 @@ public:
 
     State state() const;
     QString message() const;
+    // What is asked for: once the environment has been looked at, only what
+    // it does not have yet.
     QStringList requirements() const;
     QString output() const;
 

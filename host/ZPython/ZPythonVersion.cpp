@@ -67,7 +67,10 @@ ZPythonVersion ZPythonVersion::fromString(const QString &text)
         ok = ok && (digits.isEmpty() || good);
         return n;
     };
-    v.m_epoch = int(number(m.captured(1)));
+    const qint64 epoch = number(m.captured(1));
+    if (epoch > std::numeric_limits<int>::max())
+        return ZPythonVersion();
+    v.m_epoch = int(epoch);
     for (const QString &part : m.captured(2).split(QLatin1Char('.')))
         v.m_release.append(number(part));
     const QString pre = m.captured(3).toLower();
@@ -84,7 +87,7 @@ ZPythonVersion ZPythonVersion::fromString(const QString &text)
         v.m_dev = number(m.captured(9));
     if (m.capturedLength(10) > 0)
         v.m_local = m.captured(10).toLower().split(QRegularExpression(QStringLiteral("[-_.]")));
-    if (!ok || v.m_epoch < 0)
+    if (!ok)
         return ZPythonVersion(); // digits beyond 64 bits
     return v;
 }

@@ -101,6 +101,8 @@ private Q_SLOTS:
         QTest::newRow("blanks") << "numpy >= 1.20 , < 2" << "1.24.2" << true;
         QTest::newRow("extras are not checked") << "numpy[full]" << "1.24.2" << false;
         QTest::newRow("installed version unreadable") << "numpy" << "unknown" << false;
+        QTest::newRow("release number beyond 64 bits") << "numpy>=1" << "99999999999999999999.0" << false;
+        QTest::newRow("epoch beyond int") << "numpy>=1" << "9999999999!1.0" << false;
         QTest::newRow("arbitrary equality left to pip") << "numpy===1.24.2" << "1.24.2" << false;
         QTest::newRow("not acceptable") << "numpy; rm -rf ~" << "1.24.2" << false;
     }
