@@ -8,6 +8,7 @@
 #include <QtCore/QVariantMap>
 #include <QtGui/QImage>
 
+#include <functional>
 #include <memory>
 
 // An open document: the image it shows, the file it came from and its meta
@@ -49,15 +50,32 @@ public:
     // Why the last application of the filters failed; empty when it did not.
     QString filterError() const;
 
+    // True while filters that work in the background are being applied;
+    // the document keeps its last image until they are done.
+    bool filtersRunning() const;
+
     // Values analyses gave for the document, by the analysis's name.
     QVariantMap analysisResults() const;
     void setAnalysisResult(const QString &name, const QVariantMap &values);
+    // Why the last run of an analysis failed, by its name; a later result clears it.
+    QMap<QString, QString> analysisErrors() const;
+    void setAnalysisError(const QString &name, const QString &error);
+
+    // Work that runs in the background for the document (its filters, an
+    // analysis): the titles of what runs now, in the order it began.
+    QStringList runningWork() const;
+    // Records work that began; cancel stops it. Returns the id for endWork.
+    int beginWork(const QString &title, std::function<void()> cancel);
+    void endWork(int id);
+    // Stops all work that runs; the document keeps the image it has.
+    void cancelWork();
 
 Q_SIGNALS:
     void imageChanged();
     void metaInfoChanged();
     void filterModified();
     void analysisResultsChanged();
+    void workChanged();
 
 private:
     QImage m_image;
@@ -68,4 +86,15 @@ private:
     ZFilterGroup *m_filter = nullptr;
     QString m_filterError;
     QVariantMap m_analysisResults;
+    QMap<QString, QString> m_analysisErrors;
+    struct Work
+    {
+        int id;
+        QString title;
+        std::function<void()> cancel;
+    };
+    QList<Work> m_work;
+    int m_nextWork = 0;
+    int m_filterWork = 0;
+    quint64 m_filterGeneration = 0;
 };

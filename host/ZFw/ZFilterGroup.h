@@ -2,6 +2,8 @@
 
 #include "ZFilter.h"
 
+#include <memory>
+
 // An ordered group of filters, applied one after the other; groups nest.
 class ZFW_EXPORT ZFilterGroup : public ZFilter
 {
@@ -19,7 +21,21 @@ public:
     // the filters before it made it and the next ones still run; the reasons
     // are joined in *error.
     bool apply(QImage &image, QString *error) override;
+    // The same, each filter started when the one before it is done, so
+    // filters that work in the background keep the caller's thread free.
+    void start(const QImage &image, Done done) override;
+    void cancel() override;
+    // True between start and done.
+    bool isRunning() const;
+    // The filter that runs now, or null.
+    ZFilter *runningFilter() const;
+
     QString title() const override;
     ZElement *clone(ZElement *parent = nullptr) const override;
     ZFilterGroup *cloneGroup() const;
+
+private:
+    struct Chain;
+    void runNext(const std::shared_ptr<Chain> &chain);
+    std::shared_ptr<Chain> m_chain;
 };

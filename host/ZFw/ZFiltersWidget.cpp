@@ -1,12 +1,11 @@
 #include "ZFiltersWidget.h"
 
+#include "ZAnalysisResultText.h"
 #include "ZDocument.h"
 #include "ZDocumentArea.h"
 #include "ZDocumentWindow.h"
 #include "ZFilterGroup.h"
 
-#include <QtCore/QJsonDocument>
-#include <QtCore/QJsonObject>
 #include <QtCore/QPointer>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
@@ -25,6 +24,8 @@ public:
     QPointer<ZDocument> document;
     QTreeWidget *tree = nullptr;
     QLabel *status = nullptr;
+    QLabel *running = nullptr;
+    QPushButton *cancel = nullptr;
     QPushButton *run = nullptr;
     QPushButton *remove = nullptr;
     QList<QMetaObject::Connection> documentConnections;
@@ -53,6 +54,15 @@ ZFiltersWidget::ZFiltersWidget(ZDocumentArea *area, QWidget *parent)
     d->run = new QPushButton(tr("Run analysis"), this);
     d->run->setObjectName(QStringLiteral("RunAnalysisButton"));
     d->remove = new QPushButton(tr("Remove"), this);
+    // Scripts run in the background: what runs is shown, and can be stopped.
+    d->running = new QLabel(this);
+    d->running->setObjectName(QStringLiteral("RunningLabel"));
+    d->running->setWordWrap(true);
+    d->cancel = new QPushButton(tr("Cancel"), this);
+    d->cancel->setObjectName(QStringLiteral("CancelRunButton"));
+    auto *progress = new QHBoxLayout;
+    progress->addWidget(d->running, 1);
+    progress->addWidget(d->cancel);
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(d->run);
     buttons->addWidget(d->remove);
@@ -60,8 +70,10 @@ ZFiltersWidget::ZFiltersWidget(ZDocumentArea *area, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(d->tree, 1);
     layout->addLayout(buttons);
+    layout->addLayout(progress);
     layout->addWidget(d->status);
     connect(d->run, &QPushButton::clicked, this, &ZFiltersWidget::runSelected);
+    connect(d->cancel, &QPushButton::clicked, this, &ZFiltersWidget::cancelRunning);
     connect(d->remove, &QPushButton::clicked, this, &ZFiltersWidget::removeSelected);
     connect(d->tree, &QTreeWidget::itemSelectionChanged, this, [this] {
         auto *filter = qobject_cast<ZFilter *>(selectedElement());
@@ -116,6 +128,7 @@ void ZFiltersWidget::setDocument(ZDocument *document)
         d->documentConnections = {
             connect(document, &ZDocument::filterModified, this, &ZFiltersWidget::refresh),
             connect(document, &ZDocument::analysisResultsChanged, this, &ZFiltersWidget::refresh),
+            connect(document, &ZDocument::workChanged, this, &ZFiltersWidget::refresh),
             // At once: the rows point at the document's filters.
             connect(document, &QObject::destroyed, this, [this] {
                 d->document = nullptr;
@@ -136,14 +149,21 @@ void ZFiltersWidget::refresh()
         d->tree->expandAll();
         if (!d->document->filterError().isEmpty())
             status.append(d->document->filterError());
+        const QMap<QString, QString> errors = d->document->analysisErrors();
+        for (auto it = errors.cbegin(); it != errors.cend(); ++it)
+            status.append(tr("%1 failed: %2").arg(it.key(), it.value()));
         const QVariantMap results = d->document->analysisResults();
         for (auto it = results.cbegin(); it != results.cend(); ++it) {
-            const QJsonDocument values(QJsonObject::fromVariantMap(it.value().toMap()));
-            status.append(QStringLiteral("%1: %2").arg(it.key(), QString::fromUtf8(values.toJson(QJsonDocument::Compact))));
+            if (!errors.contains(it.key()))
+                status.append(QStringLiteral("%1: %2").arg(it.key(), ZAnalysisResultText::compact(it.value().toMap())));
         }
     }
     d->status->setText(status.join(QLatin1Char('\n')));
     d->status->setVisible(!status.isEmpty());
+    const QStringList work = d->document ? d->document->runningWork() : QStringList();
+    d->running->setText(work.isEmpty() ? QString() : tr("Running: %1").arg(work.join(QLatin1String(", "))));
+    d->running->setVisible(!work.isEmpty());
+    d->cancel->setVisible(!work.isEmpty());
     d->run->setEnabled(false);
     d->remove->setEnabled(false);
 }
@@ -153,6 +173,17 @@ void ZFiltersWidget::runSelected()
     auto *filter = qobject_cast<ZFilter *>(selectedElement());
     if (filter && filter->isAnalysis())
         Q_EMIT runAnalysisRequested(filter);
+}
+
+QString ZFiltersWidget::runningText() const
+{
+    return d->running->isVisibleTo(const_cast<ZFiltersWidget *>(this)) ? d->running->text() : QString();
+}
+
+void ZFiltersWidget::cancelRunning()
+{
+    if (d->document)
+        d->document->cancelWork();
 }
 
 void ZFiltersWidget::removeSelected()

@@ -27,11 +27,15 @@ public:
     QObject *selectedElement() const;
     // The text under the tree: the filters' errors and the analyses' values.
     QString statusText() const;
+    // What runs in the background for the document now; empty when nothing does.
+    QString runningText() const;
 
 public Q_SLOTS:
     // Asks for the selected analysis node to run.
     void runSelected();
     void removeSelected();
+    // Stops what runs for the document; it keeps its image.
+    void cancelRunning();
     void refresh();
 
 Q_SIGNALS:

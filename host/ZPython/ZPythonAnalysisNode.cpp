@@ -1,59 +1,94 @@
 #include "ZPythonAnalysisNode.h"
 
-#include "ZPythonPaths.h"
-#include "ZPythonScriptId.h"
 #include "ZScriptRuntime.h"
 
 #include <ZDocument.h>
 
+#include <QtCore/QTimer>
+
 ZPythonAnalysisNode::ZPythonAnalysisNode(ZScriptSpec spec, ZScriptRuntime *runtime, ZElement *parent)
-    : ZFilter(parent), m_spec(std::move(spec)), m_runtime(runtime)
+    : ZFilter(parent), m_binding(std::move(spec), runtime)
 {
-    setObjectName(m_spec.name);
+    setObjectName(m_binding.spec().name);
 }
 
-ZPythonAnalysisNode::~ZPythonAnalysisNode() = default;
+ZPythonAnalysisNode::~ZPythonAnalysisNode()
+{
+    m_binding.cancel();
+    if (ZDocument *doc = m_document; doc && m_work)
+        doc->endWork(m_work);
+}
 
 ZScriptSpec ZPythonAnalysisNode::spec() const
 {
-    return m_spec;
+    return m_binding.spec();
 }
 
 QByteArray ZPythonAnalysisNode::storedScriptId() const
 {
-    return m_spec.id;
+    return m_binding.storedScriptId();
 }
 
 void ZPythonAnalysisNode::setPyScriptPath(const QString &path)
 {
-    m_spec.path = path;
-    const QByteArray id = ZPythonScriptId::forPath(ZPythonPaths::scriptsDirPath(), path);
-    if (!id.isEmpty())
-        m_spec.id = id;
+    m_binding.setPyScriptPath(path);
 }
 
 void ZPythonAnalysisNode::updateSpec(const ZScriptSpec &spec)
 {
-    m_spec = spec;
-    setObjectName(m_spec.name);
+    m_binding.updateSpec(spec);
+    setObjectName(spec.name);
 }
 
-ZScriptResult ZPythonAnalysisNode::run(ZDocument *document)
+void ZPythonAnalysisNode::run(ZDocument *document)
 {
-    ZScriptResult result;
-    ZScriptRuntime *runtime = m_runtime ? m_runtime.data() : ZScriptRuntime::globalInstance();
+    cancel();
     if (!document) {
+        ZScriptResult result;
         result.error = tr("There is no document to analyse");
-        return result;
+        QTimer::singleShot(0, this, [this, result] { Q_EMIT finished(result); });
+        return;
     }
-    if (!runtime) {
-        result.error = tr("Python is not available");
-        return result;
-    }
-    result = runtime->runAnalysis(m_spec, document->image());
-    if (result.ok)
-        document->setAnalysisResult(title(), result.values);
-    return result;
+    m_document = document;
+    const QString name = title();
+    m_work = document->beginWork(name, [this] {
+        m_work = 0;
+        cancel();
+    });
+    m_binding.start(ZPythonScriptBinding::Analysis, document->image(), this, document,
+                    [this, name](const ZScriptResult &result) {
+                        if (ZDocument *doc = m_document) {
+                            const int work = std::exchange(m_work, 0);
+                            if (work)
+                                doc->endWork(work);
+                            if (result.ok)
+                                doc->setAnalysisResult(name, result.values);
+                            else if (!result.cancelled)
+                                doc->setAnalysisError(name, result.error);
+                        }
+                        m_document = nullptr;
+                        Q_EMIT finished(result);
+                    });
+}
+
+bool ZPythonAnalysisNode::isRunning() const
+{
+    return m_binding.isRunning();
+}
+
+void ZPythonAnalysisNode::cancel()
+{
+    if (!m_binding.isRunning() && !m_work)
+        return;
+    m_binding.cancel();
+    const int work = std::exchange(m_work, 0);
+    if (ZDocument *doc = m_document; doc && work)
+        doc->endWork(work);
+    m_document = nullptr;
+    ZScriptResult result;
+    result.cancelled = true;
+    result.error = tr("The run was cancelled.");
+    Q_EMIT finished(result);
 }
 
 bool ZPythonAnalysisNode::apply(QImage &, QString *)
@@ -68,15 +103,15 @@ bool ZPythonAnalysisNode::isAnalysis() const
 
 QString ZPythonAnalysisNode::title() const
 {
-    return m_spec.name.isEmpty() ? QString::fromUtf8(m_spec.id) : m_spec.name;
+    return m_binding.title();
 }
 
 QString ZPythonAnalysisNode::toolTip() const
 {
-    return m_spec.description;
+    return m_binding.toolTip();
 }
 
 ZElement *ZPythonAnalysisNode::clone(ZElement *parent) const
 {
-    return new ZPythonAnalysisNode(m_spec, m_runtime, parent);
+    return new ZPythonAnalysisNode(m_binding.spec(), m_binding.givenRuntime(), parent);
 }

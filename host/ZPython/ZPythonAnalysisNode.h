@@ -1,12 +1,11 @@
 #pragma once
 
+#include "ZPythonScriptBinding.h"
 #include "ZScriptResult.h"
 #include "ZScriptDescription.h"
 #include "zpython_global.h"
 
 #include <ZFilter.h>
-
-#include <QtCore/QPointer>
 
 class ZDocument;
 class ZScriptRuntime;
@@ -26,9 +25,13 @@ public:
     void setPyScriptPath(const QString &path);
     void updateSpec(const ZScriptSpec &spec);
 
-    // Runs the analysis on the document's image and stores the values with
-    // the document under the script's name.
-    ZScriptResult run(ZDocument *document);
+    // Starts the analysis on the document's image and returns at once. When
+    // it is done the document gets its values (or its error) under the
+    // script's name and finished follows. The document shows the run as its
+    // work, which can be cancelled; a document that goes cancels it.
+    void run(ZDocument *document);
+    bool isRunning() const;
+    void cancel() override;
 
     bool apply(QImage &image, QString *error) override;
     bool isAnalysis() const override;
@@ -36,7 +39,11 @@ public:
     QString toolTip() const override;
     ZElement *clone(ZElement *parent = nullptr) const override;
 
+Q_SIGNALS:
+    void finished(const ZScriptResult &result);
+
 private:
-    ZScriptSpec m_spec;
-    QPointer<ZScriptRuntime> m_runtime;
+    ZPythonScriptBinding m_binding;
+    int m_work = 0;
+    QPointer<ZDocument> m_document;
 };

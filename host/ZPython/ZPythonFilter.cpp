@@ -1,72 +1,76 @@
 #include "ZPythonFilter.h"
 
-#include "ZPythonPaths.h"
-#include "ZPythonScriptId.h"
 #include "ZScriptRuntime.h"
 
 ZPythonFilter::ZPythonFilter(ZScriptSpec spec, ZScriptRuntime *runtime, ZElement *parent)
-    : ZFilter(parent), m_spec(std::move(spec)), m_runtime(runtime)
+    : ZFilter(parent), m_binding(std::move(spec), runtime)
 {
-    setObjectName(m_spec.name);
+    setObjectName(m_binding.spec().name);
 }
 
 ZPythonFilter::~ZPythonFilter() = default;
 
 ZScriptSpec ZPythonFilter::spec() const
 {
-    return m_spec;
+    return m_binding.spec();
 }
 
 QByteArray ZPythonFilter::storedScriptId() const
 {
-    return m_spec.id;
+    return m_binding.storedScriptId();
 }
 
 void ZPythonFilter::setPyScriptPath(const QString &path)
 {
-    m_spec.path = path;
-    const QByteArray id = ZPythonScriptId::forPath(ZPythonPaths::scriptsDirPath(), path);
-    if (!id.isEmpty())
-        m_spec.id = id;
+    m_binding.setPyScriptPath(path);
 }
 
 void ZPythonFilter::updateSpec(const ZScriptSpec &spec)
 {
-    m_spec = spec;
-    setObjectName(m_spec.name);
+    m_binding.updateSpec(spec);
+    setObjectName(spec.name);
 }
 
-bool ZPythonFilter::apply(QImage &image, QString *error)
+bool ZPythonFilter::apply(QImage &, QString *error)
 {
-    ZScriptRuntime *runtime = m_runtime ? m_runtime.data() : ZScriptRuntime::globalInstance();
-    if (!runtime) {
-        if (error)
-            *error = tr("Python is not available");
-        return false;
-    }
-    // The script works on a copy: a run that fails halfway leaves nothing.
-    QImage work = image.copy();
-    const ZScriptResult result = runtime->runFilter(m_spec, work);
-    if (!result.ok) {
-        if (error)
-            *error = result.error;
-        return false;
-    }
-    image = work;
-    return true;
+    if (error)
+        *error = tr("A script filter runs only in the background");
+    return false;
+}
+
+void ZPythonFilter::start(const QImage &image, Done done)
+{
+    // The script works on a copy in the worker: a run that fails halfway leaves nothing.
+    m_binding.start(ZPythonScriptBinding::Filter, image, this, nullptr,
+                    [image, done](const ZScriptResult &result) {
+                        if (result.ok)
+                            done(result.image, QString());
+                        else
+                            done(image, result.error.isEmpty() ? tr("failed") : result.error);
+                    });
+}
+
+void ZPythonFilter::cancel()
+{
+    m_binding.cancel();
+}
+
+bool ZPythonFilter::isRunning() const
+{
+    return m_binding.isRunning();
 }
 
 QString ZPythonFilter::title() const
 {
-    return m_spec.name.isEmpty() ? QString::fromUtf8(m_spec.id) : m_spec.name;
+    return m_binding.title();
 }
 
 QString ZPythonFilter::toolTip() const
 {
-    return m_spec.description;
+    return m_binding.toolTip();
 }
 
 ZElement *ZPythonFilter::clone(ZElement *parent) const
 {
-    return new ZPythonFilter(m_spec, m_runtime, parent);
+    return new ZPythonFilter(m_binding.spec(), m_binding.givenRuntime(), parent);
 }

@@ -1,15 +1,15 @@
 #pragma once
 
+#include "ZPythonScriptBinding.h"
 #include "ZScriptDescription.h"
 #include "zpython_global.h"
 
 #include <ZFilter.h>
 
-#include <QtCore/QPointer>
-
 class ZScriptRuntime;
 
-// A document filter that runs a script's process(image) on the image.
+// A document filter that runs a script's process(image) on the image, in
+// the runtime's worker: start() returns at once and done comes with the result.
 class ZPYTHON_EXPORT ZPythonFilter : public ZFilter
 {
     Q_OBJECT
@@ -28,12 +28,15 @@ public:
     // Takes the script's name, description and requirements (and its file) from its header.
     void updateSpec(const ZScriptSpec &spec);
 
+    // A script never runs on the caller's thread: this refuses, start() runs it.
     bool apply(QImage &image, QString *error) override;
+    void start(const QImage &image, Done done) override;
+    void cancel() override;
+    bool isRunning() const;
     QString title() const override;
     QString toolTip() const override;
     ZElement *clone(ZElement *parent = nullptr) const override;
 
 private:
-    ZScriptSpec m_spec;
-    QPointer<ZScriptRuntime> m_runtime;
+    ZPythonScriptBinding m_binding;
 };

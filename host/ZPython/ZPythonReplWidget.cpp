@@ -28,6 +28,9 @@ public:
     QStringList history;
     int historyPos = 0;
     bool more = false;
+    QStringList waiting;
+    quint64 run = 0;
+    QString runLine;
 
     void append(const QString &text)
     {
@@ -71,11 +74,32 @@ ZPythonReplWidget::ZPythonReplWidget(ZWorkerPythonRuntime *runtime, ZPythonEnvir
         return;
     }
     const QString env = environments ? environments->selected().name() : runtime->environment().name();
-    QString error;
-    if (runtime->start(&error))
-        d->append(tr("Python %1 (%2 environment)").arg(runtime->pythonVersion(), env));
+    const auto greet = [this, env] {
+        Q_D(ZPythonReplWidget);
+        d->append(tr("Python %1 (%2 environment)").arg(d->runtime->pythonVersion(), env));
+    };
+    connect(runtime, &ZWorkerPythonRuntime::started, this, greet);
+    connect(runtime, &ZWorkerPythonRuntime::startFailed, this,
+            [this](const QString &error) { d_func()->append(tr("Python did not start: %1").arg(error)); });
+    connect(runtime, &ZScriptRuntime::runFinished, this, [this](quint64 run, const ZScriptResult &result) {
+        Q_D(ZPythonReplWidget);
+        if (run != d->run)
+            return;
+        d->run = 0;
+        QString answer = result.output;
+        if (!result.ok && !result.error.isEmpty())
+            answer += result.error + QLatin1Char('\n');
+        d->more = result.ok && result.more;
+        if (!answer.isEmpty())
+            d->append(answer);
+        d->promptLabel->setText(prompt());
+        Q_EMIT lineAnswered(d->runLine, answer);
+        sendNext();
+    });
+    if (runtime->isStarted())
+        greet();
     else
-        d->append(tr("Python did not start: %1").arg(error));
+        runtime->start();
     connect(d->input, &QLineEdit::returnPressed, this, [this] {
         Q_D(ZPythonReplWidget);
         const QString text = d->input->text();
@@ -89,20 +113,34 @@ ZPythonReplWidget::~ZPythonReplWidget() = default;
 void ZPythonReplWidget::enterLine(const QString &line)
 {
     Q_D(ZPythonReplWidget);
-    d->append(prompt() + QLatin1Char(' ') + line);
     if (!line.trimmed().isEmpty()) {
         d->history.append(line);
         d->historyPos = d->history.size();
     }
     if (!d->runtime) {
+        d->append(prompt() + QLatin1Char(' ') + line);
         d->more = false;
-    } else {
-        QString out;
-        d->more = d->runtime->push(line, &out);
-        if (!out.isEmpty())
-            d->append(out);
+        Q_EMIT lineAnswered(line, QString());
+        return;
     }
-    d->promptLabel->setText(prompt());
+    d->waiting.append(line);
+    sendNext();
+}
+
+void ZPythonReplWidget::sendNext()
+{
+    Q_D(ZPythonReplWidget);
+    if (d->run || d->waiting.isEmpty() || !d->runtime)
+        return;
+    d->runLine = d->waiting.takeFirst();
+    d->append(prompt() + QLatin1Char(' ') + d->runLine);
+    d->run = d->runtime->push(d->runLine);
+}
+
+bool ZPythonReplWidget::isBusy() const
+{
+    Q_D(const ZPythonReplWidget);
+    return d->run != 0 || !d->waiting.isEmpty();
 }
 
 QString ZPythonReplWidget::transcript() const

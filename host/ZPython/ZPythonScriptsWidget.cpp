@@ -7,6 +7,7 @@
 #include "ZPythonScriptRegistry.h"
 #include "ZScriptRuntime.h"
 
+#include <ZAnalysisResultText.h>
 #include <ZApplicationDispatcher.h>
 #include <ZDocument.h>
 #include <ZDocumentArea.h>
@@ -14,8 +15,6 @@
 #include <ZFilterGroup.h>
 
 #include <QtCore/QDir>
-#include <QtCore/QJsonDocument>
-#include <QtCore/QJsonObject>
 #include <QtCore/QPointer>
 #include <QtGui/QFontDatabase>
 #include <QtWidgets/QHBoxLayout>
@@ -198,21 +197,32 @@ void ZPythonScriptsWidget::runSelectedAnalysis()
         d->show(d->last.error);
         return;
     }
-    ZPythonAnalysisNode node(*spec, d->runtime);
-    d->show(tr("Running %1...").arg(spec->name));
-    d->last = node.run(document);
-    QString text;
-    if (d->last.ok) {
-        text = tr("%1 on %2:").arg(spec->name, document->name()) + QLatin1Char('\n')
-                + QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(d->last.values)).toJson());
-    } else {
-        text = (d->last.timedOut ? tr("%1 was stopped after its time limit:").arg(spec->name)
-                                 : tr("%1 failed:").arg(spec->name))
-                + QLatin1Char('\n') + d->last.error;
-    }
-    if (!d->last.output.isEmpty())
-        text += QLatin1Char('\n') + d->last.output;
-    d->show(text);
+    // The run goes on in the background; the list stays usable meanwhile.
+    auto *node = new ZPythonAnalysisNode(*spec, d->runtime);
+    node->setParent(this);
+    const QString name = spec->name;
+    const QString documentName = document->name();
+    d->show(tr("Running %1...").arg(name));
+    connect(node, &ZPythonAnalysisNode::finished, this,
+            [this, node, name, documentName](const ZScriptResult &result) {
+                Q_D(ZPythonScriptsWidget);
+                node->deleteLater();
+                d->last = result;
+                QString text;
+                if (result.ok) {
+                    text = tr("%1 on %2:").arg(name, documentName) + QLatin1Char('\n')
+                            + ZAnalysisResultText::indented(result.values);
+                } else {
+                    text = (result.timedOut ? tr("%1 was stopped after its time limit:").arg(name)
+                                            : tr("%1 failed:").arg(name))
+                            + QLatin1Char('\n') + result.error;
+                }
+                if (!result.output.isEmpty())
+                    text += QLatin1Char('\n') + result.output;
+                d->show(text);
+                Q_EMIT analysisFinished(result);
+            });
+    node->run(document);
 }
 
 void ZPythonScriptsWidget::addSelectedFilter()

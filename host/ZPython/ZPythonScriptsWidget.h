@@ -32,12 +32,15 @@ public:
     ZScriptResult lastResult() const;
 
 public Q_SLOTS:
-    // Runs the selected analysis on the active document's image and gives
-    // the document its values.
+    // Starts the selected analysis on the active document's image; the
+    // document gets its values when it is done, and analysisFinished follows.
     void runSelectedAnalysis();
     // Adds the selected filter to the active document's filters.
     void addSelectedFilter();
     void refresh();
+
+Q_SIGNALS:
+    void analysisFinished(const ZScriptResult &result);
 
 private:
     Q_DISABLE_COPY(ZPythonScriptsWidget)

@@ -2,6 +2,8 @@
 
 #include <QtCore/QPointer>
 
+#include <atomic>
+
 static QPointer<ZScriptRuntime> &globalRuntime()
 {
     static QPointer<ZScriptRuntime> runtime;
@@ -11,6 +13,7 @@ static QPointer<ZScriptRuntime> &globalRuntime()
 ZScriptRuntime::ZScriptRuntime(QObject *parent)
     : QObject(parent)
 {
+    qRegisterMetaType<ZScriptResult>();
 }
 
 ZScriptRuntime::~ZScriptRuntime() = default;
@@ -23,4 +26,11 @@ void ZScriptRuntime::setGlobalInstance(ZScriptRuntime *runtime)
 ZScriptRuntime *ZScriptRuntime::globalInstance()
 {
     return globalRuntime();
+}
+
+quint64 ZScriptRuntime::nextRunId()
+{
+    // Unique across runtimes, so a router can pass its workers' ids on.
+    static std::atomic<quint64> next{0};
+    return ++next;
 }

@@ -6,8 +6,10 @@
 #include <QtCore/QObject>
 #include <QtGui/QImage>
 
-// Runs scripts on images. One instance is the process-wide runtime that
-// filters and analysis nodes use when they are given none.
+// Runs scripts on images, away from the caller's thread: a run returns its id
+// at once and its result comes later through runFinished, on the thread the
+// runtime lives in. One instance is the process-wide runtime that filters and
+// analysis nodes use when they are given none.
 class ZPYTHON_EXPORT ZScriptRuntime : public QObject
 {
     Q_OBJECT
@@ -19,12 +21,22 @@ public:
     static void setGlobalInstance(ZScriptRuntime *runtime);
     static ZScriptRuntime *globalInstance();
 
-    // Calls the script's process(image) on image, in place. The script sees
-    // the pixels without a copy; what it returns (an array or bytes of the
-    // image's shape) is written back.
-    virtual ZScriptResult runFilter(const ZScriptSpec &spec, QImage &image) = 0;
-    // Calls the script's analyze(image) and returns the values it gives.
-    virtual ZScriptResult runAnalysis(const ZScriptSpec &spec, const QImage &image) = 0;
-    // Stops what is running or queued, as far as it can be stopped.
+    // Starts the script's process(image) on a copy of image; the result's
+    // image is what the script made of it. A run given a context is
+    // cancelled when the context is destroyed. Returns the run's id.
+    virtual quint64 runFilter(const ZScriptSpec &spec, const QImage &image, QObject *context = nullptr) = 0;
+    // Starts the script's analyze(image); the result holds the values it gives.
+    virtual quint64 runAnalysis(const ZScriptSpec &spec, const QImage &image, QObject *context = nullptr) = 0;
+    // Cancels one run, queued or running; its result says so.
+    virtual void cancel(quint64 run) = 0;
+    // Cancels every run, queued or running.
     virtual void cancelPending() = 0;
+    // Cancels the runs whose context is gone.
+    virtual void cancelOrphanedRuns() = 0;
+
+Q_SIGNALS:
+    void runFinished(quint64 run, const ZScriptResult &result);
+
+protected:
+    static quint64 nextRunId();
 };

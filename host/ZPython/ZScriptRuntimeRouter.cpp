@@ -6,40 +6,58 @@
 
 ZScriptRuntimeRouter::ZScriptRuntimeRouter(const ZPythonEnvironment &environment, QObject *parent)
     : ZScriptRuntime(parent)
-    , m_worker(new ZWorkerPythonRuntime(environment, this))
+    , m_scripts(new ZWorkerPythonRuntime(environment, this))
+    , m_interactive(new ZWorkerPythonRuntime(environment, this))
 {
+    connect(m_scripts, &ZScriptRuntime::runFinished, this, &ZScriptRuntime::runFinished);
+    connect(m_interactive, &ZWorkerPythonRuntime::startFailed, this,
+            [](const QString &error) { qWarning().noquote() << "[python] console worker did not start:" << error; });
 }
 
 ZScriptRuntimeRouter::~ZScriptRuntimeRouter() = default;
 
 ZWorkerPythonRuntime *ZScriptRuntimeRouter::interactive() const
 {
-    return m_worker;
+    return m_interactive;
+}
+
+ZWorkerPythonRuntime *ZScriptRuntimeRouter::scripts() const
+{
+    return m_scripts;
 }
 
 void ZScriptRuntimeRouter::warmInteractive()
 {
-    QString error;
-    if (!m_worker->start(&error))
-        qWarning().noquote() << "[python] interpreter did not start:" << error;
+    m_interactive->start();
 }
 
 void ZScriptRuntimeRouter::releaseDocumentBinding()
 {
-    m_worker->releaseDocumentBinding();
+    m_scripts->releaseDocumentBinding();
+    m_interactive->releaseDocumentBinding();
 }
 
-ZScriptResult ZScriptRuntimeRouter::runFilter(const ZScriptSpec &spec, QImage &image)
+quint64 ZScriptRuntimeRouter::runFilter(const ZScriptSpec &spec, const QImage &image, QObject *context)
 {
-    return m_worker->runFilter(spec, image);
+    return m_scripts->runFilter(spec, image, context);
 }
 
-ZScriptResult ZScriptRuntimeRouter::runAnalysis(const ZScriptSpec &spec, const QImage &image)
+quint64 ZScriptRuntimeRouter::runAnalysis(const ZScriptSpec &spec, const QImage &image, QObject *context)
 {
-    return m_worker->runAnalysis(spec, image);
+    return m_scripts->runAnalysis(spec, image, context);
+}
+
+void ZScriptRuntimeRouter::cancel(quint64 run)
+{
+    m_scripts->cancel(run);
 }
 
 void ZScriptRuntimeRouter::cancelPending()
 {
-    m_worker->cancelPending();
+    m_scripts->cancelPending();
+}
+
+void ZScriptRuntimeRouter::cancelOrphanedRuns()
+{
+    m_scripts->cancelOrphanedRuns();
 }

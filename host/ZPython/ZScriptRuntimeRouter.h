@@ -5,8 +5,9 @@
 
 class ZWorkerPythonRuntime;
 
-// The runtime the rest of the program is given: it routes script runs and
-// the console to the interpreter of the selected environment.
+// The runtime the rest of the program is given: script filters and analyses
+// go to one worker of the selected environment, the console to another, so
+// neither waits for the other.
 class ZPYTHON_EXPORT ZScriptRuntimeRouter : public ZScriptRuntime
 {
     Q_OBJECT
@@ -17,14 +18,20 @@ public:
 
     // The runtime the console talks to.
     ZWorkerPythonRuntime *interactive() const;
-    // Starts the interpreter ahead of the first use, so the console answers at once.
+    // The runtime of script filters and analyses.
+    ZWorkerPythonRuntime *scripts() const;
+    // Starts the console's worker ahead of the first use, so the console answers at once.
     void warmInteractive();
     void releaseDocumentBinding();
 
-    ZScriptResult runFilter(const ZScriptSpec &spec, QImage &image) override;
-    ZScriptResult runAnalysis(const ZScriptSpec &spec, const QImage &image) override;
+    quint64 runFilter(const ZScriptSpec &spec, const QImage &image, QObject *context = nullptr) override;
+    quint64 runAnalysis(const ZScriptSpec &spec, const QImage &image, QObject *context = nullptr) override;
+    void cancel(quint64 run) override;
+    // Cancels the runs of filters and analyses; the console goes on.
     void cancelPending() override;
+    void cancelOrphanedRuns() override;
 
 private:
-    ZWorkerPythonRuntime *m_worker;
+    ZWorkerPythonRuntime *m_scripts;
+    ZWorkerPythonRuntime *m_interactive;
 };

@@ -1,112 +1,61 @@
-#pragma push_macro("slots")
-#undef slots
-#define PY_SSIZE_T_CLEAN
-#include <Python.h>
-#pragma pop_macro("slots")
-
 #include "ZWorkerPythonRuntime.h"
 
-#include "ZPythonInterpreter.h"
+#include "ZPythonPaths.h"
+#include "ZSharedSegment.h"
 
 #include <ZAbstractAppConfig.h>
 
+#include <QtCore/QFile>
+#include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
-#include <QtCore/QMutex>
+#include <QtCore/QList>
+#include <QtCore/QPointer>
+#include <QtCore/QProcess>
+#include <QtCore/QTimer>
 
-#include <memory>
+#include <csignal>
+#include <cstring>
+#include <deque>
+#include <optional>
+#include <sys/prctl.h>
+#include <unistd.h>
 
 namespace {
 
-// Script loading, the image view and the console, defined once in __main__.
-const char *runtimeCode = R"PY(
-import code as _zs_code, importlib.util as _zs_importlib, json as _zs_json, os as _zs_os
-_zs_modules = {}
-_zs_document = None
+// After a time-out or a cancel the worker is asked to end, then killed.
+constexpr int killGraceMs = 1000;
+// What the worker wrote to its stderr last (C code, crash dumps), for the
+// message of a worker that died.
+constexpr int stderrKept = 4096;
 
-def _zs_load(path):
-    st = _zs_os.stat(path)
-    key = (st.st_mtime_ns, st.st_size)
-    cached = _zs_modules.get(path)
-    if cached and cached[0] == key:
-        return cached[1]
-    spec = _zs_importlib.spec_from_file_location("zs_script_%d" % len(_zs_modules), path)
-    module = _zs_importlib.module_from_spec(spec)
-    spec.loader.exec_module(module)
-    _zs_modules[path] = (key, module)
-    return module
-
-class Image:
-    """The pixels of the image a script works on, without a copy: data is a
-    memoryview of rows of stride bytes; array() is a NumPy view of them."""
-    def __init__(self, pixels, width, height, stride, channels, fmt):
-        self.data, self.width, self.height = memoryview(pixels), width, height
-        self.stride, self.channels, self.format = stride, channels, fmt
-    @property
-    def shape(self):
-        return (self.height, self.width, self.channels) if self.channels > 1 else (self.height, self.width)
-    def array(self):
-        import numpy
-        rows = numpy.frombuffer(self.data, dtype=numpy.uint8).reshape(self.height, self.stride)
-        return rows[:, :self.width * self.channels].reshape(self.shape)
-    def row(self, y):
-        start = y * self.stride
-        return self.data[start:start + self.width * self.channels]
-
-def _zs_store(img, result):
-    if result is None or result is img:
-        return
-    if hasattr(result, "__array_interface__"):
-        import numpy
-        arr = numpy.asarray(result)
-        if arr.shape != img.shape:
-            raise ValueError("process() returned an array of shape %r; the image is %r" % (arr.shape, img.shape))
-        numpy.copyto(img.array(), arr, casting="unsafe")
-        return
-    buf = memoryview(result).cast("B")
-    row = img.width * img.channels
-    if buf.nbytes != row * img.height:
-        raise ValueError("process() returned %d bytes; the image has %d" % (buf.nbytes, row * img.height))
-    for y in range(img.height):
-        img.data[y * img.stride:y * img.stride + row] = buf[y * row:(y + 1) * row]
-
-def _zs_entry(path, name):
-    fn = getattr(_zs_load(path), name, None)
-    if not callable(fn):
-        raise AttributeError("%s defines no %s(image)" % (_zs_os.path.basename(path), name))
-    return fn
-
-def _zs_run_filter(path, data, w, h, stride, ch, fmt):
-    img = Image(data, w, h, stride, ch, fmt)
-    _zs_store(img, _zs_entry(path, "process")(img))
-
-def _zs_run_analysis(path, data, w, h, stride, ch, fmt):
-    result = _zs_entry(path, "analyze")(Image(data, w, h, stride, ch, fmt))
-    if result is None:
-        result = {}
-    elif not isinstance(result, dict):
-        result = {"value": result}
-    return _zs_json.dumps(result, default=str)
-
-_zs_console = _zs_code.InteractiveConsole({"__name__": "__console__", "__builtins__": __builtins__})
-)PY";
-
-// Borrowed reference to a function of __main__.
-PyObject *mainFunction(const char *name)
+struct Request
 {
-    PyObject *main = PyImport_AddModule("__main__");
-    return main ? PyObject_GetAttrString(main, name) : nullptr;
-}
+    enum Kind { Filter, Analysis, Push, Execute, Reset, Release };
+    quint64 id = 0;
+    Kind kind = Filter;
+    ZScriptSpec spec;
+    QImage image;
+    QString text;
+    QPointer<QObject> context;
+    bool hasContext = false;
+    QMetaObject::Connection contextConnection;
 
-struct ImageView
-{
-    qsizetype bytes = 0;
-    int width = 0, height = 0, stride = 0, channels = 0;
-    const char *format = "";
+    bool silent() const { return kind == Reset || kind == Release; }
+    QString what() const
+    {
+        switch (kind) {
+        case Filter:
+        case Analysis:
+            return spec.name.isEmpty() ? QString::fromUtf8(spec.id) : spec.name;
+        default:
+            return QObject::tr("the console line");
+        }
+    }
 };
 
-// Brings the image to a layout scripts can read as plain bytes per channel.
-ImageView prepare(QImage &image)
+// Scripts see bytes per channel: grey, RGB or RGBA.
+void prepare(QImage &image, int *channels, const char **format)
 {
     switch (image.format()) {
     case QImage::Format_Grayscale8:
@@ -120,71 +69,36 @@ ImageView prepare(QImage &image)
         image.convertTo(image.hasAlphaChannel() ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
         break;
     }
-    ImageView v;
-    v.width = image.width();
-    v.height = image.height();
-    v.stride = int(image.bytesPerLine());
-    v.bytes = image.sizeInBytes();
     switch (image.format()) {
-    case QImage::Format_Grayscale8: v.channels = 1; v.format = "gray"; break;
-    case QImage::Format_RGB888: v.channels = 3; v.format = "rgb"; break;
-    default: v.channels = 4; v.format = "rgba"; break;
+    case QImage::Format_Grayscale8: *channels = 1; *format = "gray"; break;
+    case QImage::Format_RGB888: *channels = 3; *format = "rgb"; break;
+    default: *channels = 4; *format = "rgba"; break;
     }
-    return v;
 }
 
-// The pixels a script sees: a Python object that owns a reference to the
-// image and exports its bytes through the buffer protocol, so every view a
-// script takes (memoryviews, slices, NumPy arrays) keeps the pixels alive,
-// however long the script holds on to it.
-struct PixelsObject
+QString mib(qint64 bytes)
 {
-    PyObject_HEAD
-    std::shared_ptr<QImage> *image;
-    char *bits;
-    Py_ssize_t size;
-    int readonly;
-};
-
-int pixelsGetBuffer(PyObject *self, Py_buffer *view, int flags)
-{
-    auto *p = reinterpret_cast<PixelsObject *>(self);
-    return PyBuffer_FillInfo(view, self, p->bits, p->size, p->readonly, flags);
+    const double m = double(bytes) / (1 << 20);
+    return m == double(qint64(m)) ? QString::number(qint64(m)) : QString::number(m, 'f', 1);
 }
 
-void pixelsDealloc(PyObject *self)
+QByteArray workerCode()
 {
-    auto *p = reinterpret_cast<PixelsObject *>(self);
-    delete p->image;
-    PyObject_Free(self);
+    QFile file(QStringLiteral(":/zpython/zs_worker.py"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-PyObject *pixelsType()
+// Never destroyed: runtimes may outlive the exit handlers (a plug-in's
+// objects are released after them).
+QList<ZWorkerPythonRuntime *> &allRuntimes()
 {
-    // Made on first use, on the interpreter thread; it lives as long as the interpreter.
-    static PyObject *type = [] {
-        static PyType_Slot typeSlots[] = {{Py_tp_dealloc, reinterpret_cast<void *>(&pixelsDealloc)},
-                                      {Py_bf_getbuffer, reinterpret_cast<void *>(&pixelsGetBuffer)},
-                                      {0, nullptr}};
-        static PyType_Spec spec = {"_zs.Pixels", sizeof(PixelsObject), 0, Py_TPFLAGS_DEFAULT, typeSlots};
-        return PyType_FromSpec(&spec);
-    }();
-    return type;
+    static auto *list = new QList<ZWorkerPythonRuntime *>;
+    return *list;
 }
-
-PyObject *newPixels(const std::shared_ptr<QImage> &image, uchar *bits, bool readonly)
+bool &shutDown()
 {
-    PyObject *type = pixelsType();
-    if (!type)
-        return nullptr;
-    auto *p = PyObject_New(PixelsObject, reinterpret_cast<PyTypeObject *>(type));
-    if (!p)
-        return nullptr;
-    p->image = new std::shared_ptr<QImage>(image);
-    p->bits = reinterpret_cast<char *>(bits);
-    p->size = image->sizeInBytes();
-    p->readonly = readonly ? 1 : 0;
-    return reinterpret_cast<PyObject *>(p);
+    static bool down = false;
+    return down;
 }
 
 } // namespace
@@ -192,110 +106,425 @@ PyObject *newPixels(const std::shared_ptr<QImage> &image, uchar *bits, bool read
 class ZWorkerPythonRuntimePrivate
 {
 public:
+    enum Ending { Unexpected, TimedOut, Cancelled, Stopped, Exited };
+
+    ZWorkerPythonRuntime *q = nullptr;
     ZPythonEnvironment environment;
     int timeoutMs = -1;
-    bool prepared = false;
-    QString startError;
+    QProcess *process = nullptr;
+    qint64 pid = 0;
+    bool ready = false;
+    QString version;
+    QByteArray stderrTail;
+    Ending ending = Unexpected;
+    std::deque<Request> queue;
+    std::optional<Request> current;
+    ZSharedSegment segment;
+    QTimer timeout;
+    QTimer killTimer;
 
-    ZScriptResult toResult(const ZPythonInterpreter::Result &r) const
-    {
-        ZScriptResult out;
-        out.ok = r.ok;
-        out.timedOut = r.timedOut;
-        out.error = r.error;
-        out.output = r.output;
-        return out;
-    }
-    // stillUsed: the script kept a view of the pixels after its run.
-    ZScriptResult runImage(const ZScriptSpec &spec, const std::shared_ptr<QImage> &image, bool analysis, int timeout,
-                           std::shared_ptr<bool> stillUsed = nullptr);
+    void launch();
+    void pump();
+    void send(Request request);
+    void onReadyRead();
+    void onReply(const QJsonObject &reply);
+    void onFinished(int exitCode, QProcess::ExitStatus status);
+    void onFailedToStart();
+    void terminate();
+    void signalGroup(int sig) const;
+    void finish(Request request, ZScriptResult result);
+    void failLater(Request request, const QString &error, bool cancelled = false);
+    void enqueue(Request request);
+    void killNow();
+    QString timeoutText() const;
 };
 
-ZScriptResult ZWorkerPythonRuntimePrivate::runImage(const ZScriptSpec &spec, const std::shared_ptr<QImage> &image,
-                                                    bool analysis, int timeout, std::shared_ptr<bool> stillUsed)
+void ZWorkerPythonRuntimePrivate::signalGroup(int sig) const
 {
-    if (!spec.isValid()) {
-        ZScriptResult r;
-        r.error = QObject::tr("No script is given.");
-        return r;
+    if (pid <= 0)
+        return;
+    // The worker leads its own process group: what its scripts started goes too.
+    ::kill(pid_t(-pid), sig);
+    ::kill(pid_t(pid), sig);
+}
+
+void ZWorkerPythonRuntimePrivate::launch()
+{
+    if (process)
+        return;
+    const QByteArray code = workerCode();
+    process = new QProcess(q);
+    ready = false;
+    version.clear();
+    stderrTail.clear();
+    ending = Unexpected;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    // UTF-8 whatever the locale; -I leaves PYTHON* variables, user site
+    // packages and the current folder out.
+    env.insert(QStringLiteral("PYTHONUTF8"), QStringLiteral("1"));
+    process->setProcessEnvironment(env);
+    process->setProgram(environment.pythonExecutable());
+    process->setArguments({QStringLiteral("-X"), QStringLiteral("utf8"), QStringLiteral("-X"),
+                           QStringLiteral("faulthandler"), QStringLiteral("-I"), QStringLiteral("-B"),
+                           QStringLiteral("-c"), QString::fromUtf8(code), ZPythonPaths::scriptsDirPath()});
+    const pid_t parent = ::getpid();
+    process->setChildProcessModifier([parent] {
+        ::setpgid(0, 0);
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent)
+            ::_exit(127);
+    });
+    QObject::connect(process, &QProcess::readyReadStandardOutput, q, [this] { onReadyRead(); });
+    QObject::connect(process, &QProcess::readyReadStandardError, q, [this] {
+        stderrTail += process->readAllStandardError();
+        if (stderrTail.size() > stderrKept)
+            stderrTail = stderrTail.right(stderrKept);
+    });
+    QObject::connect(process, &QProcess::finished, q,
+                     [this](int exitCode, QProcess::ExitStatus status) { onFinished(exitCode, status); });
+    QObject::connect(process, &QProcess::errorOccurred, q, [this](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            onFailedToStart();
+    });
+    process->start();
+    pid = process->processId();
+}
+
+void ZWorkerPythonRuntimePrivate::onFailedToStart()
+{
+    const QString why = ZWorkerPythonRuntime::tr("The Python worker did not start (%1): %2")
+                                .arg(environment.pythonExecutable(), process->errorString());
+    process->deleteLater();
+    process = nullptr;
+    pid = 0;
+    std::deque<Request> failed;
+    failed.swap(queue);
+    for (Request &r : failed)
+        failLater(std::move(r), why);
+    Q_EMIT q->startFailed(why);
+}
+
+void ZWorkerPythonRuntimePrivate::pump()
+{
+    if (current || queue.empty())
+        return;
+    if (shutDown()) {
+        std::deque<Request> failed;
+        failed.swap(queue);
+        for (Request &r : failed)
+            failLater(std::move(r), ZWorkerPythonRuntime::tr("The Python runtime has been shut down."));
+        return;
     }
-    const ImageView v = prepare(*image);
-    uchar *bits = analysis ? const_cast<uchar *>(image->constBits()) : image->bits();
-    const QByteArray path = spec.path.toUtf8();
-    const auto job = [=]() -> QVariant {
-        PyObject *fn = mainFunction(analysis ? "_zs_run_analysis" : "_zs_run_filter");
-        PyObject *pixels = fn ? newPixels(image, bits, analysis) : nullptr;
-        PyObject *result = pixels ? PyObject_CallFunction(fn, "sOiiiis", path.constData(), pixels, v.width, v.height,
-                                                          v.stride, v.channels, v.format)
-                                  : nullptr;
-        Py_XDECREF(fn);
-        QVariant value;
-        if (result && PyUnicode_Check(result))
-            value = QString::fromUtf8(PyUnicode_AsUTF8(result));
-        Py_XDECREF(result);
-        if (pixels) {
-            if (stillUsed)
-                *stillUsed = Py_REFCNT(pixels) > 1;
-            Py_DECREF(pixels);
+    if (!process) {
+        launch();
+        return;
+    }
+    // A worker on its way out (ended, cancelled, exit() in the console) takes
+    // nothing more: the next request waits for the new one.
+    if (!ready || ending != Unexpected)
+        return;
+    Request r = std::move(queue.front());
+    queue.pop_front();
+    send(std::move(r));
+}
+
+void ZWorkerPythonRuntimePrivate::send(Request r)
+{
+    QJsonObject message{{QStringLiteral("id"), QJsonValue(qint64(r.id))}};
+    switch (r.kind) {
+    case Request::Filter:
+    case Request::Analysis: {
+        if (!r.spec.isValid()) {
+            failLater(std::move(r), ZWorkerPythonRuntime::tr("No script is given."));
+            pump();
+            return;
         }
-        return value;
-    };
-    const ZPythonInterpreter::Result r = ZPythonInterpreter::instance().call(job, timeout);
-    ZScriptResult out = toResult(r);
-    if (analysis && out.ok) {
-        const QJsonDocument doc = QJsonDocument::fromJson(r.value.toString().toUtf8());
-        out.values = doc.object().toVariantMap();
+        int channels = 0;
+        const char *format = "";
+        prepare(r.image, &channels, &format);
+        const qint64 bytes = r.image.sizeInBytes();
+        const qint64 cap = qint64(ZAbstractAppConfig::setting(QStringLiteral("python/shm_pool_cap_mib"), 256).toInt())
+                << 20;
+        if (bytes > cap) {
+            failLater(std::move(r),
+                      ZWorkerPythonRuntime::tr("The image needs %1 MiB of shared memory to go to Python and back, "
+                                               "more than the pool's cap of %2 MiB (\"python/shm_pool_cap_mib\").")
+                              .arg(mib(bytes), mib(cap)));
+            pump();
+            return;
+        }
+        if (!segment.isValid() || segment.size() < bytes || segment.size() > 2 * bytes) {
+            segment.release();
+            QString why;
+            if (!segment.create(bytes, &why)) {
+                failLater(std::move(r), why);
+                pump();
+                return;
+            }
+        }
+        std::memcpy(segment.data(), r.image.constBits(), size_t(bytes));
+        message.insert(QStringLiteral("op"), r.kind == Request::Filter ? QStringLiteral("filter")
+                                                                       : QStringLiteral("analysis"));
+        message.insert(QStringLiteral("path"), r.spec.path);
+        message.insert(QStringLiteral("shm"), segment.name());
+        message.insert(QStringLiteral("size"), bytes);
+        message.insert(QStringLiteral("width"), r.image.width());
+        message.insert(QStringLiteral("height"), r.image.height());
+        message.insert(QStringLiteral("stride"), int(r.image.bytesPerLine()));
+        message.insert(QStringLiteral("channels"), channels);
+        message.insert(QStringLiteral("format"), QString::fromLatin1(format));
+        break;
     }
-    return out;
+    case Request::Push:
+        message.insert(QStringLiteral("op"), QStringLiteral("push"));
+        message.insert(QStringLiteral("line"), r.text);
+        break;
+    case Request::Execute:
+        message.insert(QStringLiteral("op"), QStringLiteral("exec"));
+        message.insert(QStringLiteral("source"), r.text);
+        break;
+    case Request::Reset:
+        message.insert(QStringLiteral("op"), QStringLiteral("reset"));
+        break;
+    case Request::Release:
+        message.insert(QStringLiteral("op"), QStringLiteral("release"));
+        break;
+    }
+    stderrTail.clear();
+    process->write(QJsonDocument(message).toJson(QJsonDocument::Compact) + '\n');
+    const int limit = q->timeoutMs();
+    if (limit > 0 && !r.silent())
+        timeout.start(limit);
+    current = std::move(r);
+}
+
+void ZWorkerPythonRuntimePrivate::onReadyRead()
+{
+    while (process && process->canReadLine()) {
+        const QByteArray line = process->readLine();
+        QJsonParseError error;
+        const QJsonDocument doc = QJsonDocument::fromJson(line, &error);
+        if (doc.isObject())
+            onReply(doc.object());
+    }
+}
+
+void ZWorkerPythonRuntimePrivate::onReply(const QJsonObject &reply)
+{
+    if (reply.value(QLatin1String("hello")).toBool()) {
+        ready = true;
+        version = reply.value(QLatin1String("version")).toString();
+        Q_EMIT q->started();
+        pump();
+        return;
+    }
+    if (!current || quint64(reply.value(QLatin1String("id")).toInteger()) != current->id)
+        return;
+    timeout.stop();
+    Request r = std::move(*current);
+    current.reset();
+    ZScriptResult result;
+    result.ok = reply.value(QLatin1String("ok")).toBool();
+    result.error = reply.value(QLatin1String("error")).toString();
+    result.output = reply.value(QLatin1String("output")).toString();
+    result.more = reply.value(QLatin1String("more")).toBool();
+    if (r.kind == Request::Analysis && result.ok)
+        result.values = reply.value(QLatin1String("values")).toObject().toVariantMap();
+    if (r.kind == Request::Filter && result.ok) {
+        QImage out(r.image.size(), r.image.format());
+        std::memcpy(out.bits(), segment.data(), size_t(out.sizeInBytes()));
+        result.image = out;
+    }
+    // A view the script kept still shows these pixels: the segment is not
+    // given to another image.
+    if (reply.value(QLatin1String("kept")).toBool())
+        segment.release();
+    if (reply.value(QLatin1String("exit")).toBool()) {
+        ending = Exited;
+        result.output += ZWorkerPythonRuntime::tr("The Python session ended; the next line starts a new one.\n");
+    }
+    if (r.silent()) {
+        pump();
+        return;
+    }
+    finish(std::move(r), result);
+    pump();
+}
+
+QString ZWorkerPythonRuntimePrivate::timeoutText() const
+{
+    return ZWorkerPythonRuntime::tr("The script ran longer than the time-out of %1 s (\"python/default_timeout_sec\") "
+                                    "and was stopped: its Python worker was ended.")
+            .arg(q->timeoutMs() / 1000.0);
+}
+
+void ZWorkerPythonRuntimePrivate::onFinished(int exitCode, QProcess::ExitStatus status)
+{
+    // Whatever the worker's scripts left running ends with it.
+    signalGroup(SIGKILL);
+    timeout.stop();
+    killTimer.stop();
+    if (process) {
+        stderrTail += process->readAllStandardError();
+        process->deleteLater();
+    }
+    process = nullptr;
+    pid = 0;
+    const bool wasReady = ready;
+    ready = false;
+    // The worker's mappings are gone with it; a fresh segment for the next one.
+    segment.release();
+    QString tail = QString::fromUtf8(stderrTail).trimmed();
+    if (tail.size() > 2000)
+        tail = tail.right(2000);
+    const QString why = status == QProcess::CrashExit
+            ? ZWorkerPythonRuntime::tr("died of signal %1 (%2)").arg(exitCode).arg(QString::fromLocal8Bit(strsignal(exitCode)))
+            : ZWorkerPythonRuntime::tr("exited with code %1").arg(exitCode);
+    if (current) {
+        Request r = std::move(*current);
+        current.reset();
+        ZScriptResult result;
+        if (ending == TimedOut) {
+            result.timedOut = true;
+            result.error = timeoutText();
+        } else if (ending == Cancelled) {
+            result.cancelled = true;
+            result.error = ZWorkerPythonRuntime::tr("The run was cancelled.");
+        } else if (ending == Stopped) {
+            result.error = ZWorkerPythonRuntime::tr("The Python worker was stopped.");
+        } else {
+            result.error = ZWorkerPythonRuntime::tr("The Python worker %1 while running %2; the next run gets a new worker.")
+                                   .arg(why, r.what());
+            if (!tail.isEmpty())
+                result.error += QLatin1Char('\n') + tail;
+        }
+        if (!r.silent())
+            finish(std::move(r), result);
+    } else if (!wasReady && ending != Stopped) {
+        // It died before it could serve anything: no new one until asked again.
+        const QString error = ZWorkerPythonRuntime::tr("The Python worker %1 before it was ready.").arg(why)
+                + (tail.isEmpty() ? QString() : QLatin1Char('\n') + tail);
+        std::deque<Request> failed;
+        failed.swap(queue);
+        for (Request &r : failed)
+            failLater(std::move(r), error);
+        Q_EMIT q->startFailed(error);
+    }
+    ending = Unexpected;
+    pump();
+}
+
+void ZWorkerPythonRuntimePrivate::terminate()
+{
+    if (!process)
+        return;
+    signalGroup(SIGTERM);
+    killTimer.start(killGraceMs);
+}
+
+void ZWorkerPythonRuntimePrivate::killNow()
+{
+    if (!process)
+        return;
+    QObject::disconnect(process, nullptr, q, nullptr);
+    signalGroup(SIGKILL);
+    process->waitForFinished(2000);
+    delete process;
+    process = nullptr;
+    pid = 0;
+    ready = false;
+    segment.release();
+}
+
+void ZWorkerPythonRuntimePrivate::finish(Request r, ZScriptResult result)
+{
+    QObject::disconnect(r.contextConnection);
+    if (!result.output.isEmpty())
+        Q_EMIT q->outputReady(result.output);
+    Q_EMIT q->runFinished(r.id, result);
+}
+
+void ZWorkerPythonRuntimePrivate::failLater(Request r, const QString &error, bool cancelled)
+{
+    QObject::disconnect(r.contextConnection);
+    if (r.silent())
+        return;
+    ZScriptResult result;
+    result.error = error;
+    result.cancelled = cancelled;
+    const quint64 id = r.id;
+    // Never from inside the call that asked: the caller hears of it later.
+    QMetaObject::invokeMethod(q, [q = q, id, result] { Q_EMIT q->runFinished(id, result); }, Qt::QueuedConnection);
+}
+
+void ZWorkerPythonRuntimePrivate::enqueue(Request r)
+{
+    if (r.context) {
+        const quint64 id = r.id;
+        r.hasContext = true;
+        r.contextConnection = QObject::connect(r.context, &QObject::destroyed, q, [this, id] { q->cancel(id); });
+    }
+    queue.push_back(std::move(r));
+    pump();
 }
 
 ZWorkerPythonRuntime::ZWorkerPythonRuntime(const ZPythonEnvironment &environment, QObject *parent)
     : ZScriptRuntime(parent)
     , d_ptr(new ZWorkerPythonRuntimePrivate)
 {
-    d_ptr->environment = environment.isValid() ? environment : ZPythonEnvironment::bundled();
+    Q_D(ZWorkerPythonRuntime);
+    d->q = this;
+    d->environment = environment.isValid() ? environment : ZPythonEnvironment::bundled();
+    d->timeout.setSingleShot(true);
+    d->killTimer.setSingleShot(true);
+    connect(&d->timeout, &QTimer::timeout, this, [d] {
+        d->ending = ZWorkerPythonRuntimePrivate::TimedOut;
+        d->terminate();
+    });
+    connect(&d->killTimer, &QTimer::timeout, this, [d] { d->signalGroup(SIGKILL); });
+    allRuntimes().append(this);
 }
 
-ZWorkerPythonRuntime::~ZWorkerPythonRuntime() = default;
+ZWorkerPythonRuntime::~ZWorkerPythonRuntime()
+{
+    Q_D(ZWorkerPythonRuntime);
+    allRuntimes().removeAll(this);
+    for (Request &r : d->queue)
+        disconnect(r.contextConnection);
+    if (d->current)
+        disconnect(d->current->contextConnection);
+    d->killNow();
+}
 
 ZPythonEnvironment ZWorkerPythonRuntime::environment() const
 {
     return d_func()->environment;
 }
 
-bool ZWorkerPythonRuntime::start(QString *error)
+void ZWorkerPythonRuntime::start()
 {
     Q_D(ZWorkerPythonRuntime);
-    ZPythonInterpreter &interpreter = ZPythonInterpreter::instance();
-    QString why;
-    bool ok = interpreter.start(d->environment, &why);
-    if (ok && !d->prepared) {
-        const ZPythonInterpreter::Result r = interpreter.call([] {
-            PyObject *main = PyImport_AddModule("__main__");
-            PyObject *globals = main ? PyModule_GetDict(main) : nullptr;
-            PyObject *result = globals ? PyRun_String(runtimeCode, Py_file_input, globals, globals) : nullptr;
-            Py_XDECREF(result);
-            return QVariant();
-        }, 0);
-        d->prepared = r.ok;
-        if (!r.ok) {
-            why = r.error;
-            ok = false;
-        }
+    if (shutDown()) {
+        QMetaObject::invokeMethod(this, [this] { Q_EMIT startFailed(tr("The Python runtime has been shut down.")); },
+                                  Qt::QueuedConnection);
+        return;
     }
-    if (error)
-        *error = why;
-    return ok;
+    d->launch();
 }
 
 bool ZWorkerPythonRuntime::isStarted() const
 {
-    return d_func()->prepared && ZPythonInterpreter::instance().isRunning();
+    return d_func()->ready;
 }
 
 QString ZWorkerPythonRuntime::pythonVersion() const
 {
-    return ZPythonInterpreter::instance().version();
+    return d_func()->version;
+}
+
+qint64 ZWorkerPythonRuntime::workerPid() const
+{
+    return d_func()->pid;
 }
 
 int ZWorkerPythonRuntime::timeoutMs() const
@@ -318,135 +547,148 @@ void ZWorkerPythonRuntime::setTimeoutMs(int ms)
     d_func()->timeoutMs = ms;
 }
 
-static ZScriptResult notStarted(const QString &why)
+quint64 ZWorkerPythonRuntime::runFilter(const ZScriptSpec &spec, const QImage &image, QObject *context)
 {
-    ZScriptResult r;
-    r.error = why.isEmpty() ? QObject::tr("The Python interpreter is not running.") : why;
-    return r;
+    Request r;
+    r.id = nextRunId();
+    r.kind = Request::Filter;
+    r.spec = spec;
+    r.image = image;
+    r.context = context;
+    const quint64 id = r.id;
+    d_func()->enqueue(std::move(r));
+    return id;
 }
 
-ZScriptResult ZWorkerPythonRuntime::runFilter(const ZScriptSpec &spec, QImage &image)
+quint64 ZWorkerPythonRuntime::runAnalysis(const ZScriptSpec &spec, const QImage &image, QObject *context)
 {
-    Q_D(ZWorkerPythonRuntime);
-    QString why;
-    if (!start(&why))
-        return notStarted(why);
-    // The script works on the image's own pixels; shared pixels are detached
-    // first, so the caller's other copies never change.
-    auto work = std::make_shared<QImage>(std::move(image));
-    auto stillUsed = std::make_shared<bool>(false);
-    ZScriptResult r = d->runImage(spec, work, false, timeoutMs(), stillUsed);
-    if (r.timedOut && !r.ok && r.error.contains(QLatin1String("does not stop")))
-        image = QImage(); // still being written by the script
-    else if (*stillUsed)
-        image = work->copy(); // a view the script kept must not reach the caller's image
-    else
-        image = *work;
-    if (!r.output.isEmpty())
-        Q_EMIT outputReady(r.output);
-    return r;
+    Request r;
+    r.id = nextRunId();
+    r.kind = Request::Analysis;
+    r.spec = spec;
+    r.image = image;
+    r.context = context;
+    const quint64 id = r.id;
+    d_func()->enqueue(std::move(r));
+    return id;
 }
 
-ZScriptResult ZWorkerPythonRuntime::runAnalysis(const ZScriptSpec &spec, const QImage &image)
+quint64 ZWorkerPythonRuntime::push(const QString &line)
 {
-    Q_D(ZWorkerPythonRuntime);
-    QString why;
-    if (!start(&why))
-        return notStarted(why);
-    ZScriptResult r = d->runImage(spec, std::make_shared<QImage>(image), true, timeoutMs());
-    if (!r.output.isEmpty())
-        Q_EMIT outputReady(r.output);
-    return r;
+    Request r;
+    r.id = nextRunId();
+    r.kind = Request::Push;
+    r.text = line;
+    const quint64 id = r.id;
+    d_func()->enqueue(std::move(r));
+    return id;
 }
 
-void ZWorkerPythonRuntime::cancelPending()
+quint64 ZWorkerPythonRuntime::execute(const QString &source)
 {
-    // Runs are synchronous: nothing of ours waits in the queue once a call
-    // has returned.
-}
-
-bool ZWorkerPythonRuntime::push(const QString &line, QString *output)
-{
-    QString why;
-    if (!start(&why)) {
-        if (output)
-            *output = why + QLatin1Char('\n');
-        return false;
-    }
-    const QByteArray text = line.toUtf8();
-    const ZPythonInterpreter::Result r = ZPythonInterpreter::instance().call([text]() -> QVariant {
-        PyObject *console = mainFunction("_zs_console");
-        if (!console)
-            return false;
-        PyObject *more = PyObject_CallMethod(console, "push", "s", text.constData());
-        Py_DECREF(console);
-        const bool needMore = more && PyObject_IsTrue(more);
-        Py_XDECREF(more);
-        return needMore;
-    }, timeoutMs());
-    QString out = r.output;
-    if (!r.ok)
-        out += r.error + QLatin1Char('\n');
-    if (output)
-        *output = out;
-    if (!out.isEmpty())
-        Q_EMIT outputReady(out);
-    return r.ok && r.value.toBool();
+    Request r;
+    r.id = nextRunId();
+    r.kind = Request::Execute;
+    r.text = source;
+    const quint64 id = r.id;
+    d_func()->enqueue(std::move(r));
+    return id;
 }
 
 void ZWorkerPythonRuntime::resetConsole()
 {
-    if (!isStarted())
+    Q_D(ZWorkerPythonRuntime);
+    if (!d->process)
         return;
-    ZPythonInterpreter::instance().call([]() -> QVariant {
-        PyObject *console = mainFunction("_zs_console");
-        if (console) {
-            PyObject *r = PyObject_CallMethod(console, "resetbuffer", nullptr);
-            Py_XDECREF(r);
-            Py_DECREF(console);
-        }
-        return QVariant();
-    }, 0);
-}
-
-ZScriptResult ZWorkerPythonRuntime::execute(const QString &source)
-{
-    QString why;
-    if (!start(&why))
-        return notStarted(why);
-    const QByteArray text = source.toUtf8();
-    const ZPythonInterpreter::Result r = ZPythonInterpreter::instance().call([text]() -> QVariant {
-        PyObject *console = mainFunction("_zs_console");
-        if (!console)
-            return QVariant();
-        PyObject *locals = PyObject_GetAttrString(console, "locals");
-        Py_DECREF(console);
-        if (!locals)
-            return QVariant();
-        PyObject *result = PyRun_String(text.constData(), Py_file_input, locals, locals);
-        Py_XDECREF(result);
-        Py_DECREF(locals);
-        return QVariant();
-    }, timeoutMs());
-    ZScriptResult out = d_func()->toResult(r);
-    if (!out.output.isEmpty())
-        Q_EMIT outputReady(out.output);
-    return out;
-}
-
-void ZWorkerPythonRuntime::shutdownInterpreter()
-{
-    ZPythonInterpreter::instance().shutdown();
+    Request r;
+    r.kind = Request::Reset;
+    d->enqueue(std::move(r));
 }
 
 void ZWorkerPythonRuntime::releaseDocumentBinding()
 {
-    if (!isStarted())
+    Q_D(ZWorkerPythonRuntime);
+    if (!d->process)
         return;
-    ZPythonInterpreter::instance().call([]() -> QVariant {
-        PyObject *main = PyImport_AddModule("__main__");
-        if (main)
-            PyObject_SetAttrString(main, "_zs_document", Py_None);
-        return QVariant();
-    }, 0);
+    Request r;
+    r.kind = Request::Release;
+    d->enqueue(std::move(r));
+}
+
+void ZWorkerPythonRuntime::cancel(quint64 run)
+{
+    Q_D(ZWorkerPythonRuntime);
+    for (auto it = d->queue.begin(); it != d->queue.end(); ++it) {
+        if (it->id == run) {
+            Request r = std::move(*it);
+            d->queue.erase(it);
+            d->failLater(std::move(r), tr("The run was cancelled."), true);
+            return;
+        }
+    }
+    if (d->current && d->current->id == run && d->ending != ZWorkerPythonRuntimePrivate::TimedOut) {
+        d->ending = ZWorkerPythonRuntimePrivate::Cancelled;
+        d->timeout.stop();
+        d->terminate();
+    }
+}
+
+void ZWorkerPythonRuntime::cancelPending()
+{
+    Q_D(ZWorkerPythonRuntime);
+    std::deque<Request> queued;
+    queued.swap(d->queue);
+    for (Request &r : queued)
+        d->failLater(std::move(r), tr("The run was cancelled."), true);
+    if (d->current)
+        cancel(d->current->id);
+}
+
+void ZWorkerPythonRuntime::cancelOrphanedRuns()
+{
+    Q_D(ZWorkerPythonRuntime);
+    QList<quint64> orphans;
+    for (const Request &r : d->queue) {
+        if (r.hasContext && !r.context)
+            orphans.append(r.id);
+    }
+    if (d->current && d->current->hasContext && !d->current->context)
+        orphans.append(d->current->id);
+    for (quint64 id : std::as_const(orphans))
+        cancel(id);
+}
+
+int ZWorkerPythonRuntime::pendingCount() const
+{
+    Q_D(const ZWorkerPythonRuntime);
+    int n = 0;
+    for (const Request &r : d->queue)
+        n += !r.silent();
+    return n + (d->current && !d->current->silent() ? 1 : 0);
+}
+
+void ZWorkerPythonRuntime::stop()
+{
+    Q_D(ZWorkerPythonRuntime);
+    if (!d->process)
+        return;
+    d->ending = ZWorkerPythonRuntimePrivate::Stopped;
+    d->timeout.stop();
+    d->terminate();
+}
+
+void ZWorkerPythonRuntime::shutdownInterpreter()
+{
+    shutDown() = true;
+    const QList<ZWorkerPythonRuntime *> runtimes = allRuntimes();
+    for (ZWorkerPythonRuntime *runtime : runtimes) {
+        ZWorkerPythonRuntimePrivate *d = runtime->d_func();
+        runtime->cancelPending();
+        if (d->current) {
+            Request r = std::move(*d->current);
+            d->current.reset();
+            d->failLater(std::move(r), tr("The Python runtime has been shut down."));
+        }
+        d->killNow();
+    }
 }

@@ -21,6 +21,7 @@
 #include <QtCore/QJsonObject>
 #include <QtCore/QMetaMethod>
 #include <QtGui/QAction>
+#include <QtTest/QSignalSpy>
 #include <QtTest/QtTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QTreeWidget>
@@ -77,11 +78,20 @@ class tst_PyBridgeExtension : public QObject
         return dock("PythonConsoleDock") ? qobject_cast<ZPythonReplWidget *>(dock("PythonConsoleDock")->widget())
                                          : nullptr;
     }
+    // Python answers through the event loop; the line and its answer as the
+    // transcript shows them once it has.
     QString consoleLine(ZPythonReplWidget *repl, const QString &line)
     {
         const int before = repl->transcript().size();
         repl->enterLine(line);
+        if (!QTest::qWaitFor([repl] { return !repl->isBusy(); }, 60000))
+            return QStringLiteral("no answer");
         return repl->transcript().mid(before).trimmed();
+    }
+    // Filters run in the background; the document keeps its image until they are done.
+    static bool filtersDone(ZDocument *document)
+    {
+        return QTest::qWaitFor([document] { return !document->filtersRunning(); }, 60000);
     }
 
 private Q_SLOTS:
@@ -125,9 +135,10 @@ private Q_SLOTS:
             QVERIFY(m_extension->shutdown());
         // The interpreter is finalised: the console says so instead of running.
         if (auto *router = qobject_cast<ZScriptRuntimeRouter *>(ZScriptRuntime::globalInstance())) {
-            QString out;
-            router->interactive()->push(QStringLiteral("1"), &out);
-            QVERIFY(out.contains(QLatin1String("shut down")));
+            QSignalSpy finished(router->interactive(), &ZScriptRuntime::runFinished);
+            router->interactive()->push(QStringLiteral("1"));
+            QVERIFY(finished.wait());
+            QVERIFY(finished.at(0).at(1).value<ZScriptResult>().error.contains(QLatin1String("shut down")));
         }
         m_home.reset();
     }
@@ -293,10 +304,10 @@ private Q_SLOTS:
     void consoleRunsAMultiLineBlock()
     {
         ZPythonReplWidget *repl = console();
-        repl->enterLine(QStringLiteral("def twice(x):"));
+        QCOMPARE(consoleLine(repl, QStringLiteral("def twice(x):")), QStringLiteral(">>> def twice(x):"));
         QCOMPARE(repl->prompt(), QStringLiteral("..."));
-        repl->enterLine(QStringLiteral("    return 2 * x"));
-        repl->enterLine(QString());
+        consoleLine(repl, QStringLiteral("    return 2 * x"));
+        consoleLine(repl, QString());
         QCOMPARE(repl->prompt(), QStringLiteral(">>>"));
         QVERIFY(consoleLine(repl, QStringLiteral("print(twice(21))")).endsWith(QLatin1String("\n42")));
         QVERIFY(consoleLine(repl, QStringLiteral("1/0")).contains(QLatin1String("ZeroDivisionError")));
@@ -315,6 +326,10 @@ private Q_SLOTS:
         ZDocumentWindow *window = openImage();
         ZDocument *document = window->document();
         QVERIFY(m_window->availableFiltersWidget()->addToActiveDocument(available(filter)));
+        // Until the worker answers, the document shows the image it had.
+        QVERIFY(document->filtersRunning());
+        QCOMPARE(document->image(), gradient());
+        QVERIFY(filtersDone(document));
         QCOMPARE(document->filterError(), QString());
         const QImage before = gradient();
         const QImage after = document->image().convertToFormat(QImage::Format_RGB888);
@@ -336,6 +351,7 @@ private Q_SLOTS:
         ZDocumentWindow *window = openImage();
         ZDocument *document = window->document();
         QVERIFY(m_window->availableFiltersWidget()->addToActiveDocument(available(QStringLiteral("Broken"))));
+        QVERIFY(filtersDone(document));
         QVERIFY(document->filterError().contains(QLatin1String("no pixels today")));
         QVERIFY(m_window->filtersWidget()->statusText().contains(QLatin1String("RuntimeError")));
         QCOMPARE(document->image(), gradient());
@@ -345,6 +361,7 @@ private Q_SLOTS:
         QElapsedTimer clock;
         clock.start();
         QVERIFY(m_window->availableFiltersWidget()->addToActiveDocument(available(QStringLiteral("Runaway"))));
+        QVERIFY(filtersDone(document));
         QVERIFY(clock.elapsed() < 60000);
         QVERIFY2(document->filterError().contains(QLatin1String("was stopped")), qPrintable(document->filterError()));
         QVERIFY(document->filterError().size() < 4096);
@@ -374,6 +391,8 @@ private Q_SLOTS:
         QCOMPARE(document->image(), gradient());
         filters->tree()->setCurrentItem(filters->tree()->topLevelItem(0));
         filters->runSelected();
+        QVERIFY(document->analysisResults().isEmpty()); // the result comes later
+        QTRY_VERIFY_WITH_TIMEOUT(!document->analysisResults().isEmpty(), 60000);
         const QVariantMap results = document->analysisResults();
         QCOMPARE(results.keys(), QStringList({"Mean"}));
         QVERIFY(results.value("Mean").toMap().value("mean").toDouble() > 0);
@@ -393,7 +412,8 @@ private Q_SLOTS:
         ZPythonReplWidget *repl = console();
         repl->enterLine(QStringLiteral("import numpy; print(numpy.__version__ >= '1.20')"));
         repl->enterLine(QStringLiteral("sum(range(10))"));
-        QTest::qWait(100);
+        QTRY_VERIFY_WITH_TIMEOUT(!repl->isBusy(), 60000);
+        QVERIFY(filtersDone(window->document()));
         QVERIFY(repl->transcript().contains(QLatin1String("True")));
         QVERIFY(repl->transcript().contains(QLatin1String("45")));
         const QString shot = qEnvironmentVariable("ZS_PYBRIDGE_SCREENSHOT");

@@ -265,7 +265,9 @@ void ZPyBridgeExtension::onDocumentWindowClosed()
 {
     if (!router)
         return;
-    router->cancelPending();
+    // A closed window's runs were cancelled as its document went; whatever
+    // else has lost its requester goes too.
+    router->cancelOrphanedRuns();
     router->releaseDocumentBinding();
 }
 
