@@ -51,6 +51,10 @@ public:
     ~ZGItemBase() override;
 
     QRectF boundingRect() const override;
+    // The outline Qt's shape item strokes from its geometry and pen, kept
+    // until either changes: hit tests and the legend's arrow ask for it far
+    // more often than the item changes.
+    QPainterPath shape() const override;
     QPolygonF anchorForLegend(const QPolygonF &textPolygon) const override;
 
     bool useMeasurementOpacity() const override;
@@ -126,6 +130,20 @@ private:
     ZConnection<QMetaObject::Connection> m_penConnection;
     ZConnection<QMetaObject::Connection> m_brushConnection;
     QRectF m_boundingRect;
+    // What the kept shape was made from; the inputs are implicitly shared
+    // with the item's own, so an unchanged item compares in constant time.
+    struct ShapeCache
+    {
+        QPainterPath path;
+        QPolygonF polygon;
+        QRectF rect;
+        int startAngle = 0;
+        int spanAngle = 0;
+        Qt::FillRule fillRule = Qt::OddEvenFill;
+        QPen pen;
+        QPainterPath shape;
+    };
+    mutable std::unique_ptr<ShapeCache> m_shapeCache;
     // The selection halo's stroke, made on the first paint that shows it.
     std::unique_ptr<ZGSelectionHaloCache> m_haloCache;
     // Set while the item applies a state of its measurement to itself: Qt
@@ -188,6 +206,52 @@ template <class M, class Q>
 QRectF ZGItemBase<M, Q>::boundingRect() const
 {
     return m_boundingRect;
+}
+
+template <class M, class Q>
+QPainterPath ZGItemBase<M, Q>::shape() const
+{
+    constexpr bool isPath = std::is_base_of_v<QGraphicsPathItem, Q>;
+    constexpr bool isEllipse = std::is_base_of_v<QGraphicsEllipseItem, Q>;
+    constexpr bool isRect = std::is_base_of_v<QGraphicsRectItem, Q>;
+    constexpr bool isPolygon = std::is_base_of_v<QGraphicsPolygonItem, Q>;
+    if constexpr (isPath || isEllipse || isRect || isPolygon) {
+        ShapeCache *c = m_shapeCache.get();
+        const QPen pen = Q::pen();
+        bool same = c && c->pen == pen;
+        if constexpr (isPath)
+            same = same && c->path == Q::path();
+        if constexpr (isEllipse)
+            same = same && c->rect == Q::rect() && c->startAngle == Q::startAngle() && c->spanAngle == Q::spanAngle();
+        if constexpr (isRect)
+            same = same && c->rect == Q::rect();
+        if constexpr (isPolygon)
+            same = same && c->fillRule == Q::fillRule() && c->polygon == Q::polygon();
+        if (same)
+            return c->shape;
+        if (!c) {
+            m_shapeCache = std::make_unique<ShapeCache>();
+            c = m_shapeCache.get();
+        }
+        c->pen = pen;
+        if constexpr (isPath)
+            c->path = Q::path();
+        if constexpr (isEllipse) {
+            c->rect = Q::rect();
+            c->startAngle = Q::startAngle();
+            c->spanAngle = Q::spanAngle();
+        }
+        if constexpr (isRect)
+            c->rect = Q::rect();
+        if constexpr (isPolygon) {
+            c->fillRule = Q::fillRule();
+            c->polygon = Q::polygon();
+        }
+        c->shape = Q::shape();
+        return c->shape;
+    } else {
+        return Q::shape();
+    }
 }
 
 template <class M, class Q>

@@ -130,15 +130,17 @@ public:
 
     // What the arrow reads of the shape, kept while the shape, its turn and
     // the legend's pen stay the same: moving only the legend, or a second
-    // redraw for one change, builds none of it again.
+    // redraw for one change, strokes none of it again. Kept as paths, which
+    // hold curves as curves; the polygons the arrow is fitted to are made
+    // from them for each drawing and not kept (flattened, they would take
+    // tens of KiB per legend).
     struct ShapeGeometry
     {
         QPainterPath shape;
         QTransform transform;
         QPen pen;
-        QPolygonF polygon;
-        bool haveSubpaths = false;
-        QList<QPolygonF> widenedSubpaths;
+        bool haveWidened = false;
+        QPainterPath widenedShape;
     };
     ShapeGeometry shapeGeometry;
     bool shapeGeometryValid = false;
@@ -316,7 +318,6 @@ void ZGILegend::redrawArrow()
         geometry.shape = parentShape;
         geometry.transform = parentTransform;
         geometry.pen = pen;
-        geometry.polygon = parentShape.toFillPolygon(parentTransform);
         d->shapeGeometryValid = true;
         sameShape = false;
     }
@@ -341,7 +342,7 @@ void ZGILegend::redrawArrow()
         return;
     d->arrowInputs = inputs;
     d->arrowInputsValid = true;
-    const QPolygonF &parentPolygon = geometry.polygon;
+    const QPolygonF parentPolygon = parentShape.toFillPolygon(parentTransform);
     const QPolygonF textArea(textPolygon.boundingRect().adjusted(-20, -20, 20, 20));
     if (!parentPolygon.intersected(textArea).isEmpty()) {
         clearArrow();
@@ -362,7 +363,7 @@ void ZGILegend::redrawArrow()
     if (!anchor.isEmpty()) {
         candidates << MathUtils::findArrowLine(textPolygon, anchor);
     } else {
-        if (!geometry.haveSubpaths) {
+        if (!geometry.haveWidened) {
             // The shape widened by the legend's pen: the arrow stops at the
             // outside of the shape's outline.
             QPainterPathStroker stroker;
@@ -372,12 +373,12 @@ void ZGILegend::redrawArrow()
             stroker.setDashPattern(pen.dashPattern());
             stroker.setMiterLimit(pen.miterLimit());
             stroker.setWidth(pen.widthF());
-            QPainterPath widenedShape = parentShape;
-            widenedShape.addPath(stroker.createStroke(parentShape));
-            geometry.widenedSubpaths = widenedShape.toSubpathPolygons(parentTransform);
-            geometry.haveSubpaths = true;
+            geometry.widenedShape = parentShape;
+            geometry.widenedShape.addPath(stroker.createStroke(parentShape));
+            geometry.haveWidened = true;
         }
-        for (const QPolygonF &subpath : std::as_const(geometry.widenedSubpaths)) {
+        const QList<QPolygonF> widenedSubpaths = geometry.widenedShape.toSubpathPolygons(parentTransform);
+        for (const QPolygonF &subpath : widenedSubpaths) {
             const QLineF line = MathUtils::findArrowLine(textPolygon, subpath);
             if (line.length() > 0)
                 candidates << line;

@@ -34,7 +34,7 @@ QRectF ZGIRectWithoutRotation::boundingRect() const
 
 QPainterPath ZGIRectWithoutRotation::shape() const
 {
-    return QGraphicsRectItem::shape();
+    return ZGItemBase::shape();
 }
 
 void ZGIRectWithoutRotation::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget)
