@@ -13,6 +13,7 @@
 #include <QtCore/QCommandLineParser>
 #include <QtCore/QFileInfo>
 #include <QtCore/QMetaMethod>
+#include <QtCore/QPointer>
 #include <QtGui/QFileOpenEvent>
 
 namespace {
@@ -28,6 +29,19 @@ public:
     std::unique_ptr<ZHeadlessCheck> headless;
     std::unique_ptr<ZScriptedInput> script;
     ZApplicationUndoStack *undo = nullptr;
+    QPointer<ZApplicationUndoStack> active;
+    QPointer<ZApplicationUndoStack> routed;
+    // The stack whose macro is open: its steps stay together.
+    QPointer<ZApplicationUndoStack> inMacro;
+
+    ZApplicationUndoStack *target() const
+    {
+        if (inMacro && inMacro->macroDepth() > 0)
+            return inMacro;
+        if (routed)
+            return routed;
+        return active ? active.data() : undo;
+    }
     QString statusTip;
 };
 
@@ -148,22 +162,41 @@ bool Application::event(QEvent *event)
 
 ZApplicationUndoStack *Application::undoStack() const
 {
+    return d->active ? d->active.data() : d->undo;
+}
+
+ZApplicationUndoStack *Application::ownUndoStack() const
+{
     return d->undo;
+}
+
+void Application::setActiveUndoStack(ZApplicationUndoStack *stack)
+{
+    d->active = stack;
+}
+
+ZApplicationUndoStack *Application::routeUndoTo(ZApplicationUndoStack *stack)
+{
+    ZApplicationUndoStack *before = d->routed;
+    d->routed = stack;
+    return before;
 }
 
 void Application::Push(QUndoCommand *command)
 {
-    d->undo->push(command);
+    d->target()->push(command);
 }
 
 void Application::BeginMacro(const QString &name)
 {
-    d->undo->beginMacro(name);
+    ZApplicationUndoStack *stack = d->target();
+    d->inMacro = stack;
+    stack->beginMacro(name);
 }
 
 void Application::EndMacro(const QString &name)
 {
-    d->undo->endMacro(name);
+    d->target()->endMacro(name);
 }
 
 void Application::notifyStatus(const QString &text)

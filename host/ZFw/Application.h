@@ -30,9 +30,13 @@ class ZApplicationUndoStack;
 // the main window can take them) are held for filesForDelayedLoad(); later
 // ones are asked for with needOpenFiles.
 //
-// It is also the application's undo stack (every interactive change of a
-// document goes through it) and the source of status tips, which the main
-// window shows in its status bar.
+// It is also the application's undo stack: every interactive change goes
+// through it, and it hands each step on to the stack of the document it
+// changes. While a document's scene handles an event (ZUndoTarget) steps go
+// to that document's stack; other steps go to the active document's stack,
+// and only without any document to the application's own. The steps of an
+// open macro all go where its first went. It is also the source of status
+// tips, which the main window shows in its status bar.
 class ZFW_EXPORT Application : public QApplication,
                                public ZStudioApplication,
                                public ZApplication,
@@ -59,7 +63,17 @@ public:
     // not the first launch.
     bool loadDefaultConfig = false;
 
+    // Where a step pushed now, outside any document's event, goes: the
+    // active document's stack, else the application's own.
     ZApplicationUndoStack *undoStack() const;
+    // The application's own stack, for steps that change no document.
+    ZApplicationUndoStack *ownUndoStack() const;
+    // The stack of the active document (null: none); the main window keeps
+    // it up to date.
+    void setActiveUndoStack(ZApplicationUndoStack *stack);
+    // Sends the steps pushed from now on to the stack (null: the default
+    // above) and returns the one that had them; see ZUndoTarget.
+    ZApplicationUndoStack *routeUndoTo(ZApplicationUndoStack *stack);
     void Push(QUndoCommand *command) override;
     void BeginMacro(const QString &name) override;
     void EndMacro(const QString &name) override;

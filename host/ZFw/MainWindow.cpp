@@ -23,6 +23,7 @@
 #include <QtCore/QTimer>
 #include <QtGui/QAction>
 #include <QtGui/QKeySequence>
+#include <QtGui/QUndoGroup>
 #include <QtGui/QUndoStack>
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QMenuBar>
@@ -36,6 +37,9 @@ public:
     ZDevicesDock *devices = nullptr;
     ZMeasureTools *tools = nullptr;
     ZReportAction *report = nullptr;
+    QUndoGroup *undoGroup = nullptr;
+    QAction *undo = nullptr;
+    QAction *redo = nullptr;
 };
 
 MainWindow::MainWindow(QWidget *parent) : ZMainWindow(parent), d(std::make_unique<MainWindowPrivate>())
@@ -46,6 +50,11 @@ MainWindow::MainWindow(QWidget *parent) : ZMainWindow(parent), d(std::make_uniqu
 
 MainWindow::~MainWindow()
 {
+    if (auto *app = Application::instance())
+        app->setActiveUndoStack(nullptr);
+    // The documents' stacks, which go later, leave a group that is gone
+    // instead of telling this window.
+    delete std::exchange(d->undoGroup, nullptr);
     ZStartupTrace::write(QStringLiteral("main window destroyed"));
 }
 
@@ -69,18 +78,29 @@ void MainWindow::setup()
     QMenu *edit = menuBar()->addMenu(tr("&Edit"));
     edit->setObjectName(QStringLiteral("EditMenu"));
     if (auto *app = Application::instance()) {
-        // The stack's own actions: their texts name the step they undo or
-        // redo, and they are enabled only when there is one.
-        QUndoStack *stack = app->undoStack()->stack();
-        QAction *undo = stack->createUndoAction(this, tr("&Undo"));
-        undo->setShortcut(QKeySequence::Undo);
-        undo->setObjectName(QStringLiteral("actionUndo"));
-        QAction *redo = stack->createRedoAction(this, tr("&Redo"));
-        redo->setShortcut(QKeySequence::Redo);
-        redo->setObjectName(QStringLiteral("actionRedo"));
-        edit->addAction(undo);
-        edit->addAction(redo);
+        // Undo and Redo act on the active document's stack: their texts name
+        // the step they undo or redo, and they are enabled only when there is
+        // one.
+        d->undoGroup = new QUndoGroup(this);
+        d->undo = edit->addAction(tr("&Undo"), d->undoGroup, &QUndoGroup::undo);
+        d->undo->setShortcut(QKeySequence::Undo);
+        d->undo->setObjectName(QStringLiteral("actionUndo"));
+        d->redo = edit->addAction(tr("&Redo"), d->undoGroup, &QUndoGroup::redo);
+        d->redo->setShortcut(QKeySequence::Redo);
+        d->redo->setObjectName(QStringLiteral("actionRedo"));
         edit->addSeparator();
+        for (auto signal : {&QUndoGroup::canUndoChanged, &QUndoGroup::canRedoChanged})
+            connect(d->undoGroup, signal, this, &MainWindow::updateUndoActions);
+        for (auto signal : {&QUndoGroup::undoTextChanged, &QUndoGroup::redoTextChanged})
+            connect(d->undoGroup, signal, this, &MainWindow::updateUndoActions);
+        connect(documentArea(), &ZDocumentArea::documentWindowOpened, this, [this](ZDocumentWindow *window) {
+            d->undoGroup->addStack(window->scene()->undoStack()->stack());
+            followActiveDocument();
+        });
+        connect(documentArea(), &ZDocumentArea::documentWindowActivated, this, &MainWindow::followActiveDocument);
+        connect(documentArea(), &ZDocumentArea::documentWindowClosed, this,
+                [this] { QTimer::singleShot(0, this, &MainWindow::followActiveDocument); });
+        updateUndoActions();
         connect(app, &Application::statusTipChanged, this,
                 [this](const QString &text) { statusBar()->showMessage(text); });
     }
@@ -157,6 +177,38 @@ ZDocumentWindow *MainWindow::activeDocumentWindow() const
     if (!window && documentArea()->documentWindows().size() == 1)
         window = documentArea()->documentWindows().first();
     return window;
+}
+
+void MainWindow::followActiveDocument()
+{
+    ZDocumentWindow *window = activeDocumentWindow();
+    ZApplicationUndoStack *stack = window ? window->scene()->undoStack() : nullptr;
+    if (d->undoGroup)
+        d->undoGroup->setActiveStack(stack ? stack->stack() : nullptr);
+    if (auto *app = Application::instance())
+        app->setActiveUndoStack(stack);
+    updateUndoActions();
+}
+
+QString MainWindow::undoStepText(const QString &text)
+{
+    // The items' selection steps carry a text for the program, not for the
+    // user.
+    if (text == QLatin1String("ZGItemBase_selectedChanged_macro"))
+        return tr("Selection");
+    return text;
+}
+
+void MainWindow::updateUndoActions()
+{
+    if (!d->undoGroup)
+        return;
+    const auto update = [](QAction *action, const QString &prefix, bool can, const QString &step) {
+        action->setEnabled(can);
+        action->setText(can && !step.isEmpty() ? QStringLiteral("%1 %2").arg(prefix, step) : prefix);
+    };
+    update(d->undo, tr("&Undo"), d->undoGroup->canUndo(), undoStepText(d->undoGroup->undoText()));
+    update(d->redo, tr("&Redo"), d->undoGroup->canRedo(), undoStepText(d->undoGroup->redoText()));
 }
 
 void MainWindow::addZoomActions()

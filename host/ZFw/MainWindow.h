@@ -40,8 +40,14 @@ public Q_SLOTS:
     // Deletes the current measurement of the active document, undoably.
     void deleteCurrentMeasurement();
 
+    // The user's words for an undo step's text.
+    static QString undoStepText(const QString &text);
+
 private:
     void addZoomActions();
+    // Undo, Redo and new steps go to the active document's stack.
+    void followActiveDocument();
+    void updateUndoActions();
 
     std::unique_ptr<MainWindowPrivate> d;
 };

@@ -4,10 +4,11 @@
 #include "ZMeasurePlacement.h"
 #include "ZSceneMeasurementCommand.h"
 #include "ZToolRegistry.h"
+#include "ZUndoTarget.h"
 
 #include <IGraphicsItem.h>
 #include <ZGILegend.h>
-#include <ZGUndoFramework.h>
+#include <ZApplicationUndoStack.h>
 #include <ZMeasurement.h>
 #include <ZMeasurementFactory.h>
 #include <ZMeasurementLegendBase.h>
@@ -19,8 +20,11 @@
 #include <QtWidgets/QGraphicsSceneMouseEvent>
 
 ZDocumentScene::ZDocumentScene(ZDocument *document, QObject *parent)
-    : QGraphicsScene(parent), m_document(document), m_imageItem(new QGraphicsPixmapItem)
+    : QGraphicsScene(parent)
+    , m_document(document)
+    , m_imageItem(new QGraphicsPixmapItem)
 {
+    m_undo = new ZApplicationUndoStack(this);
     m_imageItem->setZValue(-1e9);
     m_imageItem->setTransformationMode(Qt::SmoothTransformation);
     addItem(m_imageItem);
@@ -35,6 +39,8 @@ ZDocumentScene::~ZDocumentScene()
     // the measurements' items, before the scene deletes what is left.
     if (m_placement)
         delete m_placement.data();
+    // The document's steps go with it, before the items they refer to.
+    delete std::exchange(m_undo, nullptr);
     const QList<Shown> shown = std::exchange(m_shown, {});
     for (const Shown &entry : shown) {
         delete entry.legendItem;
@@ -250,10 +256,16 @@ void ZDocumentScene::onCurrentChanged(ZMeasurement *measurement, bool current)
 
 // --- undoable steps
 
+ZApplicationUndoStack *ZDocumentScene::undoStack() const
+{
+    return m_undo;
+}
+
 void ZDocumentScene::addMeasurementUndoable(const QSharedPointer<ZMeasurement> &measurement,
                                             const QSharedPointer<ZMeasurementLegendBase> &legend)
 {
-    ZGUndoFramework::push(new ZSceneMeasurementCommand(this, measurement, legend, ZSceneMeasurementCommand::Add));
+    ZUndoTarget target(m_undo);
+    m_undo->push(new ZSceneMeasurementCommand(this, measurement, legend, ZSceneMeasurementCommand::Add));
 }
 
 bool ZDocumentScene::removeCurrentMeasurement()
@@ -261,8 +273,8 @@ bool ZDocumentScene::removeCurrentMeasurement()
     const QSharedPointer<ZMeasurement> current = currentMeasurement();
     if (!current)
         return false;
-    ZGUndoFramework::push(
-        new ZSceneMeasurementCommand(this, current, legendOf(current), ZSceneMeasurementCommand::Remove));
+    ZUndoTarget target(m_undo);
+    m_undo->push(new ZSceneMeasurementCommand(this, current, legendOf(current), ZSceneMeasurementCommand::Remove));
     return true;
 }
 
@@ -306,6 +318,16 @@ void ZDocumentScene::placementDone(ZMeasurePlacement *placement, bool placed)
 ZMeasurePlacement *ZDocumentScene::waitingPlacement() const
 {
     return m_placement && !m_placement->isStarted() && !m_placement->isEnded() ? m_placement.data() : nullptr;
+}
+
+bool ZDocumentScene::event(QEvent *event)
+{
+    // Whatever the items push while they handle the user's input here
+    // belongs to this document.
+    if (!m_undo)
+        return QGraphicsScene::event(event);
+    ZUndoTarget target(m_undo);
+    return QGraphicsScene::event(event);
 }
 
 void ZDocumentScene::mousePressEvent(QGraphicsSceneMouseEvent *event)

@@ -11,6 +11,7 @@
 #include <QtWidgets/QGraphicsScene>
 
 class QGraphicsPixmapItem;
+class ZApplicationUndoStack;
 class ZDocument;
 class ZMeasurePlacement;
 class ZMeasurement;
@@ -18,6 +19,10 @@ class ZMeasurementLegendBase;
 
 // The scene of a document window: the document's image at the bottom, at
 // the scene origin, one scene unit per pixel; measurements go above it.
+//
+// It keeps the document's undo stack: the steps of its measurements, which
+// go when the window closes. What the items push to the application's undo
+// stack while the scene handles an event lands on it.
 //
 // It is the scene the measurement tools work on: it keeps which scene item
 // shows which measurement, shows and hides measurements through the tool
@@ -61,7 +66,10 @@ public:
 
     QSharedPointer<ZMeasurement> currentMeasurement() const;
 
-    // Adding and removing as undoable steps on the application's undo stack.
+    // The document's undo stack.
+    ZApplicationUndoStack *undoStack() const;
+
+    // Adding and removing as undoable steps on the document's undo stack.
     void addMeasurementUndoable(const QSharedPointer<ZMeasurement> &measurement,
                                 const QSharedPointer<ZMeasurementLegendBase> &legend);
     // Removes the current measurement; false when there is none.
@@ -83,6 +91,7 @@ Q_SIGNALS:
     void placementEnded(bool placed);
 
 protected:
+    bool event(QEvent *event) override;
     void mousePressEvent(QGraphicsSceneMouseEvent *event) override;
     void mouseReleaseEvent(QGraphicsSceneMouseEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
@@ -109,4 +118,5 @@ private:
     QList<Shown> m_shown;
     QWeakPointer<ZMeasurement> m_current;
     QPointer<ZMeasurePlacement> m_placement;
+    ZApplicationUndoStack *m_undo = nullptr; // a child
 };

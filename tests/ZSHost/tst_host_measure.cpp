@@ -61,6 +61,7 @@ private slots:
     void clickMakesCurrentAndDeleteUndoes();
     void dragAndHandleEditsUndo();
     void editMenuFollowsTheStack();
+    void undoPerDocument();
     void statusTipsReachTheStatusBar();
 
 private:
@@ -588,6 +589,75 @@ void tst_HostMeasure::editMenuFollowsTheStack()
     QCOMPARE(redoAction->text(), QStringLiteral("&Redo Add %1").arg(caption));
     redoAction->trigger();
     QCOMPARE(scene()->measurements().size(), 1);
+}
+
+void tst_HostMeasure::undoPerDocument()
+{
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    ZDocumentArea *area = m_window->documentArea();
+    QPointer<ZDocumentWindow> first = m_document;
+    QPointer<ZApplicationUndoStack> firstStack = first->scene()->undoStack();
+    QVERIFY(firstStack);
+    QVERIFY(place(QStringLiteral("ZMeasurementSegment")));
+    m_window->measureTools()->stop();
+    QCOMPARE(firstStack->stack()->count(), 1);
+
+    QPointer<ZDocumentWindow> second = HostTest::openSample(m_window.get());
+    QVERIFY(second && second != first);
+    area->setActiveSubWindow(second);
+    QCOMPARE(area->activeDocumentWindow(), second.data());
+    QPointer<ZApplicationUndoStack> secondStack = second->scene()->undoStack();
+    QVERIFY(secondStack && secondStack != firstStack);
+    QCOMPARE(Application::instance()->undoStack(), secondStack.data());
+    m_document = second;
+    QVERIFY(place(QStringLiteral("ZMeasurementCircle2p")));
+    m_window->measureTools()->stop();
+    QCOMPARE(secondStack->stack()->count(), 1);
+    QCOMPARE(firstStack->stack()->count(), 1);
+
+    // A click on the first document's segment, while the second is active:
+    // the selection step is the first document's.
+    const QSharedPointer<ZMeasurement> segment = first->scene()->measurements().first();
+    SceneDriver driver(first->scene());
+    driver.click({200, 105});
+    QVERIFY(segment->isSelected());
+    QVERIFY(firstStack->stack()->count() > 1);
+    QCOMPARE(secondStack->stack()->count(), 1);
+    QCOMPARE(firstStack->stack()->undoText(), QStringLiteral("ZGItemBase_selectedChanged_macro"));
+
+    // The Edit menu follows the active document.
+    QAction *undoAction = m_window->findChild<QAction *>(QStringLiteral("actionUndo"));
+    QAction *redoAction = m_window->findChild<QAction *>(QStringLiteral("actionRedo"));
+    QVERIFY(undoAction && redoAction);
+    const QString circle = ZToolRegistry::caption(QStringLiteral("ZMeasurementCircle2p"));
+    QCOMPARE(undoAction->text(), QStringLiteral("&Undo Add %1").arg(circle));
+    undoAction->trigger();
+    QVERIFY(second->scene()->measurements().isEmpty());
+    QCOMPARE(first->scene()->measurements().size(), 1);
+    QVERIFY(!undoAction->isEnabled());
+    QCOMPARE(redoAction->text(), QStringLiteral("&Redo Add %1").arg(circle));
+
+    area->setActiveSubWindow(first);
+    QCOMPARE(area->activeDocumentWindow(), first.data());
+    // The selection step in the user's words.
+    QCOMPARE(undoAction->text(), QStringLiteral("&Undo Selection"));
+    QVERIFY(!redoAction->isEnabled());
+    undoAction->trigger();
+    QVERIFY(!segment->isSelected());
+    QCOMPARE(redoAction->text(), QStringLiteral("&Redo Selection"));
+    QCOMPARE(MainWindow::undoStepText(QStringLiteral("ZGItemBase_selectedChanged_macro")), QStringLiteral("Selection"));
+
+    // A closed document's steps go with it; the other's stay.
+    const int firstSteps = firstStack->stack()->count();
+    second->close();
+    SceneDriver::settle();
+    QVERIFY(!second);
+    QVERIFY(!secondStack);
+    QCOMPARE(firstStack->stack()->count(), firstSteps);
+    QCOMPARE(Application::instance()->undoStack(), firstStack.data());
+    QVERIFY(undoAction->isEnabled());
+    m_document = first;
 }
 
 void tst_HostMeasure::statusTipsReachTheStatusBar()
