@@ -33,6 +33,7 @@
 #include <ZMeasurementParallel.h>
 #include <ZMeasurementPoint.h>
 #include <ZMeasurementPolyLine.h>
+#include <ZMeasurementPolygon.h>
 #include <ZMeasurementRect.h>
 #include <ZMeasurementSegment.h>
 #include <ZMeasurementSegment3p.h>
@@ -194,6 +195,17 @@ QList<MoveCase> moveCases()
                          {{"points", QVariant::fromValue(QPolygonF({QPointF(0, 0), QPointF(50, 50)}))}}),
                      editor<ZGIPolylineEditor<ZGItemHandleRect>, ZMeasurementPointsList>(), child(1), {61, 47}, ctrl,
                      {"points=(0,0) (61,47)"}, 1};
+    // A vertex dropped where it already is: nothing to undo.
+    list << MoveCase{"polyline end onto itself",
+                     measurement<ZMeasurementPolyLine>({{"points", QVariant::fromValue(QPolygonF(
+                                                                       {QPointF(0, 0), QPointF(50, 50), QPointF(100, 0)}))}}),
+                     editor<ZGIPolylineEditor<ZGItemHandleRect>, ZMeasurementPointsList>(), child(2), {100, 0}, none,
+                     {"points=(0,0) (50,50) (100,0)"}, 0};
+    list << MoveCase{"polygon vertex onto itself",
+                     measurement<ZMeasurementPolygon>({{"points", QVariant::fromValue(QPolygonF(
+                                                                     {QPointF(0, 0), QPointF(50, 50), QPointF(100, 0)}))}}),
+                     editor<ZGIPolylineEditor<ZGItemHandleRect>, ZMeasurementPointsList>(), child(1), {50, 50}, none,
+                     {"points=(0,0) (50,50) (100,0)"}, 0};
     // Ctrl on a parallel's end moves its whole line sideways.
     list << MoveCase{"parallel P3, Ctrl moves line 2", parallel(), parallelEditor,
                      accessor(&ZGIParallelEditor::handle3), {50, 60}, ctrl,

@@ -145,6 +145,20 @@ void TestZMGeometry::threePointCircle_data()
     QTest::newRow("collinear") << QPointF(0, 0) << QPointF(5, 0) << QPointF(10, 0) << QPointF(5, 0) << 5.0;
     QTest::newRow("two coincide") << QPointF(2, 2) << QPointF(8, 2) << QPointF(8, 2) << QPointF(5, 2) << 3.0;
     QTest::newRow("all coincide") << QPointF(3, 3) << QPointF(3, 3) << QPointF(3, 3) << QPointF(3, 3) << 0.0;
+    // The farthest pair is p2-p3: the diameter's centre seen from p1 is (0, 0).
+    QTest::newRow("collinear, first point between") << QPointF(50, 0) << QPointF(0, 0) << QPointF(100, 0)
+                                                    << QPointF(50, 0) << 50.0;
+    QTest::newRow("collinear, first point between, off the origin")
+        << QPointF(30, 40) << QPointF(10, 40) << QPointF(70, 40) << QPointF(40, 40) << 30.0;
+    // A chord of 100 with a sagitta of 1/64: (r - k)(r + k) = 50^2 with
+    // r - k = 1/64 gives k = 79999.9921875 below the chord, r = 80000.0078125.
+    QTest::newRow("nearly collinear") << QPointF(0, 0) << QPointF(100, 0) << QPointF(50, 0.015625)
+                                      << QPointF(50, -79999.9921875) << 80000.0078125;
+    // Legs of 2^-10 at a right angle a million units out: the hypotenuse is
+    // the diameter.
+    QTest::newRow("small triangle far out")
+        << QPointF(1e6, 1e6) << QPointF(1e6 + 0.0009765625, 1e6) << QPointF(1e6, 1e6 + 0.0009765625)
+        << QPointF(1e6 + 0.00048828125, 1e6 + 0.00048828125) << 0.00048828125 * std::sqrt(2.0);
 }
 
 void TestZMGeometry::threePointCircle()
