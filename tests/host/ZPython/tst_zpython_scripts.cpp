@@ -1,3 +1,4 @@
+#include <ZAbstractAppConfig.h>
 #include <ZPythonPaths.h>
 #include <ZPythonRequirement.h>
 #include <ZPythonScriptEmbed.h>
@@ -241,6 +242,32 @@ private Q_SLOTS:
         QVERIFY(ZSharedSegmentPool::remove(mine));
         QFile::remove(foreign);
         QFile::remove(other);
+    }
+
+    void segmentsFillThePoolToItsCapAndNoFurther()
+    {
+        ZAbstractAppConfig config;
+        QVERIFY(ZAbstractAppConfig::setSetting(QStringLiteral("python/shm_pool_cap_mib"), 1));
+        QCOMPARE(ZSharedSegmentPool::used(), qint64(0));
+        QVERIFY(ZSharedSegmentPool::create(1048577).isEmpty());
+        QCOMPARE(ZSharedSegmentPool::used(), qint64(0));
+        const QString whole = ZSharedSegmentPool::create(1048576);
+        QVERIFY(!whole.isEmpty());
+        QCOMPARE(ZSharedSegmentPool::used(), qint64(1048576));
+        QVERIFY(ZSharedSegmentPool::create(1).isEmpty());
+        QVERIFY(ZSharedSegmentPool::remove(whole));
+        QCOMPARE(ZSharedSegmentPool::used(), qint64(0));
+
+        // Two segments that together make the cap; the next byte is refused.
+        const QString most = ZSharedSegmentPool::create(1048575);
+        const QString last = ZSharedSegmentPool::create(1);
+        QVERIFY(!most.isEmpty());
+        QVERIFY(!last.isEmpty());
+        QVERIFY(ZSharedSegmentPool::create(1).isEmpty());
+        QCOMPARE(ZSharedSegmentPool::used(), qint64(1048576));
+        QVERIFY(ZSharedSegmentPool::remove(most));
+        QVERIFY(ZSharedSegmentPool::remove(last));
+        QCOMPARE(ZSharedSegmentPool::used(), qint64(0));
     }
 };
 
