@@ -116,6 +116,7 @@ private slots:
     void toolTable_data();
     void toolTable();
     void standardListIsFreshOnEveryCall();
+    void standardTableOrder();
     void factoryMetaObjects();
     void legendFollowsViewSettingsAtCreation();
     void translatedTexts();
@@ -374,6 +375,30 @@ void tst_Factories::standardListIsFreshOnEveryCall()
     QCOMPARE(names.at(18), QStringLiteral("ZMeasurementSegmentWithNotches"));
     QCOMPARE(ZM::measurementToolClassNames().size(), 23);
     QCOMPARE(registry->factories().size(), 23);
+}
+
+void tst_Factories::standardTableOrder()
+{
+    const QStringList expected = {
+        "ZMeasurementAngle",          "ZMeasurementAngle4P",         "ZMeasurementArc",
+        "ZMeasurementCircle2p2",      "ZMeasurementCircle2p",        "ZMeasurementCircle3p2",
+        "ZMeasurementCircle3p",       "ZMeasurementCircleInside2p",  "ZMeasurementCircleInside3p",
+        "ZMeasurementEllipse",        "ZMeasurementEllipse3p",       "ZMeasurementParallel",
+        "ZMeasurementPoint",          "ZMeasurementPolyLine",        "ZMeasurementPolyLineWithNotches",
+        "ZMeasurementRect",           "ZMeasurementSegment",         "ZMeasurementSegment3p",
+        "ZMeasurementSegmentWithNotches",
+    };
+    QCOMPARE(ZM::standardShapeClassNames(), expected);
+    // Each factory makes the kind of its row (once it has its view settings).
+    const auto factories = ZM::standardShapeFactories();
+    QStringList made;
+    for (int i = 0; i < factories.size(); ++i) {
+        ZMeasurementFactory own;
+        own.set(expected.value(i), factories.at(i));
+        const QSharedPointer<ZMeasurement> m = own.create(expected.value(i));
+        made << (m ? QString::fromLatin1(m->metaObject()->className()) : QString());
+    }
+    QCOMPARE(made, expected);
 }
 
 void tst_Factories::factoryMetaObjects()
