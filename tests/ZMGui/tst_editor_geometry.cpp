@@ -360,6 +360,8 @@ private slots:
     void statusTips();
     void pointsListRebuildsOnCountChange();
     void autosizeTextIgnoresResizeHandles();
+    void resizeHandleCursors_data();
+    void resizeHandleCursors();
     void emptyEditors();
 };
 
@@ -788,6 +790,44 @@ void tst_EditorGeometry::pointsListRebuildsOnCountChange()
     m->setPoints(QPolygonF());
     QVERIFY(e->handles().isEmpty());
     QVERIFY(e->childItems().isEmpty());
+    delete e;
+}
+
+void tst_EditorGeometry::resizeHandleCursors_data()
+{
+    QTest::addColumn<int>("handle"); // index into the list below
+    QTest::addColumn<int>("cursor");
+    QTest::newRow("top left") << 0 << int(Qt::SizeFDiagCursor);
+    QTest::newRow("bottom right") << 1 << int(Qt::SizeFDiagCursor);
+    QTest::newRow("top right") << 2 << int(Qt::SizeBDiagCursor);
+    QTest::newRow("bottom left") << 3 << int(Qt::SizeBDiagCursor);
+    QTest::newRow("top centre") << 4 << int(Qt::SizeVerCursor);
+    QTest::newRow("bottom centre") << 5 << int(Qt::SizeVerCursor);
+    QTest::newRow("left centre") << 6 << int(Qt::SizeHorCursor);
+    QTest::newRow("right centre") << 7 << int(Qt::SizeHorCursor);
+}
+
+void tst_EditorGeometry::resizeHandleCursors()
+{
+    QFETCH(int, handle);
+    QFETCH(int, cursor);
+    Scene s;
+    const QSharedPointer<ZMeasurement> m = shape()();
+    auto e = dynamic_cast<ZGIShapeEditor *>(shapeEditor(m, s.parent));
+    QVERIFY(e);
+    ZGItemHandleRect *h = QList<ZGItemHandleRect *>{e->handleTopLeft(),   e->handleBottomRight(), e->handleTopRight(),
+                                                    e->handleBottomLeft(), e->handleTopCenter(),  e->handleBottomCenter(),
+                                                    e->handleLeftCenter(), e->handleRightCenter()}
+                              .at(handle);
+    QCOMPARE(int(h->cursorFSM()->hoveredCursor().shape()), cursor);
+    QCOMPARE(int(h->cursorFSM()->pressedCursor().shape()), cursor);
+    // What the handle shows, hovered and then pressed.
+    Q_EMIT h->proxy()->hoverEnter();
+    QVERIFY(h->hasCursor());
+    QCOMPARE(int(h->cursor().shape()), cursor);
+    press(h);
+    QCOMPARE(int(h->cursor().shape()), cursor);
+    release(h);
     delete e;
 }
 
