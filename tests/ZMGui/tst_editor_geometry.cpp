@@ -19,6 +19,7 @@
 #include <ZGIShapeEditorWithRotate.h>
 
 #include <ZMGeometryUtils.h>
+#include <ZMGuiSettings.h>
 #include <ZMPropertyCommand.h>
 #include <ZMeasurementAngle.h>
 #include <ZMeasurementAngle4P.h>
@@ -40,6 +41,7 @@
 #include <ZMeasurementSegmentWithNotches.h>
 #include <ZMeasurementText.h>
 
+#include <ZAbstractAppConfig.h>
 #include <ZApplicationUndoStack.h>
 
 #include <QtCore/QPointer>
@@ -227,6 +229,16 @@ QList<MoveCase> moveCases()
                      {110, 0}, none, {pointText("p2", {110, 0}), pointText("p3", {110, 20})}, 1};
     list << MoveCase{"segment3p offset on the segment", seg3, seg3Editor, accessor(&ZGISegment3pEditor::handle3),
                      {30, -35}, none, {pointText("p3", {30, -35})}, 1, QPointF(30, -35)};
+    list << MoveCase{"segment3p offset, Ctrl takes the cursor as it is", seg3, seg3Editor,
+                     accessor(&ZGISegment3pEditor::handle3), {33, -41}, ctrl, {pointText("p3", {33, -41})}, 1,
+                     QPointF(33, -41)};
+    // Ctrl steps the end to (145, 0), but the offset point follows the line
+    // to the cursor (144, 17): its foot there lies at 5692/4205 of that
+    // line, beyond its end, so it moves to the cursor plus its offset from
+    // that foot, (626872, -109379) / 4205.
+    list << MoveCase{"segment3p end, Ctrl: the offset point follows the line to the cursor",
+                     segment3({0, 0}, {300, 0}, {200, -20}), seg3Editor, accessor(&ZGISegment3pEditor::handle2),
+                     {144, 17}, ctrl, {pointText("p2", {145, 0}), pointText("p3", {149.077765, -26.0116528})}, 1};
     list << MoveCase{"segment3p offset beyond an end is refused", seg3, seg3Editor,
                      accessor(&ZGISegment3pEditor::handle3), {150, -10}, none, {pointText("p3", {50, -20})}, 0,
                      QPointF(50, -20)};
@@ -553,6 +565,14 @@ void tst_EditorGeometry::rotateHandles()
     seg->setLine(QLineF(0, 0, 0, 100)); // pointing down: the side is to the right
     QCOMPARE(segmentRotate->pos(), QPointF(5, 50));
     QCOMPARE(segmentRotate->rotation(), 90.0);
+    // A larger handle (size 8, 17 pixels wide) keeps its 20 pixels beyond
+    // the anchor: its centre moves out to 8.5 + 20.
+    app()->config()->setValue(ZMGuiSettings::handleSizeKey, 8.0);
+    QCOMPARE(static_cast<ZGItemHandleCircle *>(segmentRotate)->rect().width(), 17.0);
+    QCOMPARE(static_cast<ZGItemHandleCircle *>(segmentRotate)->rect().center(), QPointF(0, -28.5));
+    QCOMPARE(segmentRotate->pos(), QPointF(5, 50));
+    app()->config()->removeValue(ZMGuiSettings::handleSizeKey);
+    QCOMPARE(static_cast<ZGItemHandleCircle *>(segmentRotate)->rect().center(), QPointF(0, -25.5));
     delete segmentEditor;
 }
 
@@ -620,6 +640,11 @@ void tst_EditorGeometry::originFollowers()
     e3->handle1()->setPos(-99, -99);
     c3->setTransformOriginPoint(QPointF(3, 3));
     QCOMPARE(e3->handle1()->pos(), QPointF(0, 0));
+    // The origin signal alone re-places them.
+    e3->handle1()->setPos(-99, -99);
+    Q_EMIT c3->transformOriginPointChanged(QPointF(4, 4));
+    QCOMPARE(e3->transformOriginPoint(), QPointF(4, 4));
+    QCOMPARE(e3->handle1()->pos(), QPointF(0, 0));
     delete e3;
 
     auto c2 = QSharedPointer<ZMeasurementCircle2p>::create();
@@ -628,6 +653,16 @@ void tst_EditorGeometry::originFollowers()
     e2->handle1()->setPos(-99, -99);
     c2->setTransformOriginPoint(QPointF(3, 3));
     QCOMPARE(e2->transformOriginPoint(), QPointF(3, 3));
+    // The measurement's own geometry update follows every origin change; the
+    // origin signal alone leaves the handles of a two-point circle where
+    // they are, until the next geometry update.
+    e2->handle1()->setPos(-99, -99);
+    Q_EMIT c2->transformOriginPointChanged(QPointF(4, 4));
+    QCOMPARE(e2->transformOriginPoint(), QPointF(4, 4));
+    QCOMPARE(e2->handle1()->pos(), QPointF(-99, -99));
+    QCOMPARE(e2->handle2()->pos(), QPointF(100, 0));
+    Q_EMIT c2->geometryUpdated();
+    QCOMPARE(e2->handle1()->pos(), QPointF(0, 0));
     delete e2;
 }
 
