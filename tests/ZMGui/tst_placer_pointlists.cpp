@@ -14,6 +14,8 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QGraphicsScene>
 
+#include <cmath>
+
 // The polyline and polygon placers: a point per click, the end on a double
 // click as Qt delivers it (press, release, double click, release).
 class tst_PlacerPointLists : public QObject
@@ -26,6 +28,8 @@ private Q_SLOTS:
     void scripts();
     void firstHandleTurnsOnlyWhenClosed_data();
     void firstHandleTurnsOnlyWhenClosed();
+    void ctrlLegTurnsThePreviousHandleTowardsThePointer_data();
+    void ctrlLegTurnsThePreviousHandleTowardsThePointer();
     void cancelPlaceSignal();
     void metaObject();
 };
@@ -136,6 +140,57 @@ void tst_PlacerPointLists::firstHandleTurnsOnlyWhenClosed()
     driver.move(QPointF(0, 100));
     QCOMPARE(first->rotation() != before, closed);
     QCOMPARE(first->pos(), QPointF(0, 0));
+}
+
+void tst_PlacerPointLists::ctrlLegTurnsThePreviousHandleTowardsThePointer_data()
+{
+    QTest::addColumn<bool>("closed");
+    QTest::newRow("polygon") << true;
+    QTest::newRow("polyline") << false;
+}
+
+void tst_PlacerPointLists::ctrlLegTurnsThePreviousHandleTowardsThePointer()
+{
+    QFETCH(bool, closed);
+    // The pointer 100 away at 20 degrees from the last point; Ctrl puts the
+    // new point at 15 degrees.
+    auto at = [](const QPointF &from, double degrees) {
+        QLineF l(from, from + QPointF(100, 0));
+        l.setAngle(degrees);
+        return l.p2();
+    };
+    auto near = [](double a, double b) { return std::abs(a - b) < 1e-9; };
+    QGraphicsScene scene;
+    PlacerHost host(&scene);
+    SceneDriver driver(&scene, &host);
+    ZGIPointListPlacer *placer = nullptr;
+    if (closed)
+        placer = new ZGIPolygonPlacer(QSharedPointer<ZMeasurementPolygon>::create());
+    else
+        placer = new ZGIPolylinePlacer(QSharedPointer<ZMeasurementPolyLine>::create());
+    host.host(placer);
+    driver.press(QPointF(0, 0));
+    driver.release(QPointF(0, 0));
+
+    // The first leg: the first handle looks along the line from the pointer
+    // to it (200 degrees), not from the snapped point (195).
+    driver.move(at(QPointF(0, 0), 20), Qt::ControlModifier);
+    QList<QGraphicsItem *> handles = placer->childItems();
+    QCOMPARE(handles.size(), 2);
+    QVERIFY(QLineF(handles.at(1)->pos(), at(QPointF(0, 0), 15)).length() < 1e-9);
+    QVERIFY2(near(handles.at(0)->rotation(), 160.0), qPrintable(QString::number(handles.at(0)->rotation())));
+
+    driver.move(QPointF(100, 0));
+    driver.click(QPointF(100, 0));
+    // The second leg: the vertex handle at (100, 0) halves 180 degrees (back
+    // to the first point) and 20 degrees (the pointer): 100, so rotation
+    // 260 (the snapped point would give 262.5).
+    driver.move(at(QPointF(100, 0), 20), Qt::ControlModifier);
+    handles = placer->childItems();
+    QCOMPARE(handles.size(), 3);
+    QVERIFY(QLineF(handles.at(2)->pos(), at(QPointF(100, 0), 15)).length() < 1e-9);
+    QCOMPARE(handles.at(1)->pos(), QPointF(100, 0));
+    QVERIFY2(near(handles.at(1)->rotation(), 260.0), qPrintable(QString::number(handles.at(1)->rotation())));
 }
 
 void tst_PlacerPointLists::cancelPlaceSignal()
