@@ -1,4 +1,5 @@
 #include <QtCore/QDir>
+#include <QtCore/QDirIterator>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
@@ -9,6 +10,7 @@
 #include <QtTest/QTest>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -121,6 +123,28 @@ QString writeQuarters(const QString &path)
     return image.save(path, "PNG") ? path : QString();
 }
 
+// The RUNPATH and RPATH entries of an ELF file, as readelf tells them; null
+// when readelf cannot be run.
+std::optional<QStringList> runPaths(const QString &path)
+{
+    QProcess readelf;
+    readelf.start(QStringLiteral("readelf"), {QStringLiteral("-d"), path});
+    if (!readelf.waitForStarted(30000) || !readelf.waitForFinished(60000))
+        return std::nullopt;
+    const QString out = QString::fromLocal8Bit(readelf.readAllStandardOutput());
+    const QRegularExpression pattern(QStringLiteral("\\((?:RUNPATH|RPATH)\\).*\\[(.*)\\]"));
+    QStringList entries;
+    for (auto it = pattern.globalMatch(out); it.hasNext();)
+        entries += it.next().captured(1).split(QLatin1Char(':'));
+    return entries;
+}
+
+bool isElf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.read(4) == QByteArray("\x7f" "ELF");
+}
+
 QString describe(const Run &run)
 {
     return QStringLiteral("exit %1\n--- trace\n%2\n--- stderr\n%3")
@@ -145,6 +169,7 @@ private slots:
     void badFilesDoNotStopStartUp();
     void absentLocaleFallsBackToC();
     void programRunPathIsItsOwnFolder();
+    void binFolderRunsWhenMoved();
 };
 
 void tst_ZSStartup::exitPaths_data()
@@ -377,17 +402,85 @@ void tst_ZSStartup::absentLocaleFallsBackToC()
 
 void tst_ZSStartup::programRunPathIsItsOwnFolder()
 {
-    QProcess readelf;
-    readelf.start(QStringLiteral("readelf"), {QStringLiteral("-d"), QStringLiteral(ZS_PROGRAM)});
-    if (!readelf.waitForStarted(30000))
+    const std::optional<QStringList> entries = runPaths(QStringLiteral(ZS_PROGRAM));
+    if (!entries)
         QSKIP("readelf is not installed");
-    QVERIFY(readelf.waitForFinished(60000));
-    const QString out = QString::fromLocal8Bit(readelf.readAllStandardOutput());
-    const QRegularExpression pattern(QStringLiteral("\\((?:RUNPATH|RPATH)\\).*\\[(.*)\\]"));
-    QStringList entries;
-    for (auto it = pattern.globalMatch(out); it.hasNext();)
-        entries += it.next().captured(1).split(QLatin1Char(':'));
-    QCOMPARE(entries, QStringList{QStringLiteral("$ORIGIN")});
+    QCOMPARE(*entries, QStringList{QStringLiteral("$ORIGIN")});
+}
+
+// Every program, library and plug-in of the build's bin/ finds what it needs
+// relative to itself: a copy of the folder elsewhere runs on its own
+// libraries.
+void tst_ZSStartup::binFolderRunsWhenMoved()
+{
+    const QDir bin(QStringLiteral(ZS_LIBRARY_DIR));
+    QStringList binaries;
+    for (QDirIterator it(bin.path(), QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+        const QString path = it.next();
+        if (isElf(path))
+            binaries.append(bin.relativeFilePath(path));
+    }
+    QVERIFY(binaries.contains(QStringLiteral("libZFw.so")));
+    QVERIFY(binaries.contains(QStringLiteral("devices/ZPylonDevice.so")));
+    for (const QString &binary : std::as_const(binaries)) {
+        const std::optional<QStringList> entries = runPaths(bin.filePath(binary));
+        if (!entries)
+            QSKIP("readelf is not installed");
+        for (const QString &entry : *entries)
+            QVERIFY2(entry.startsWith(QLatin1String("$ORIGIN")), qPrintable(binary + QStringLiteral(": ") + entry));
+    }
+
+    // The program, its libraries and its plug-in folders, moved.
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    const QDir moved(root.filePath(QStringLiteral("moved-bin")));
+    for (const QString &binary : std::as_const(binaries)) {
+        if (QFileInfo(binary).fileName().startsWith(QLatin1String("bench_")))
+            continue;
+        QVERIFY(QDir().mkpath(QFileInfo(moved.filePath(binary)).path()));
+        QVERIFY2(QFile::copy(bin.filePath(binary), moved.filePath(binary)), qPrintable(binary));
+    }
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("LD_LIBRARY_PATH"));
+    QProcess ldd;
+    ldd.setProcessEnvironment(env);
+    ldd.start(QStringLiteral("ldd"), {moved.filePath(QStringLiteral("ZS")), moved.filePath(QStringLiteral("devices/ZPylonDevice.so"))});
+    if (!ldd.waitForStarted(30000))
+        QSKIP("ldd is not installed");
+    QVERIFY(ldd.waitForFinished(60000));
+    const QString resolved = QString::fromLocal8Bit(ldd.readAllStandardOutput());
+    // Each of the build's own libraries comes from the moved folder.
+    const QRegularExpression line(QStringLiteral("^\\s*(\\S+) => (\\S+)"), QRegularExpression::MultilineOption);
+    int own = 0;
+    for (auto it = line.globalMatch(resolved); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        if (!binaries.contains(m.captured(1)))
+            continue;
+        ++own;
+        QVERIFY2(QFileInfo(m.captured(2)).canonicalFilePath()
+                     == QFileInfo(moved.filePath(m.captured(1))).canonicalFilePath(),
+                 qPrintable(m.captured(0)));
+    }
+    QVERIFY2(own > 3, qPrintable(resolved));
+
+    const QString home = root.filePath(QStringLiteral("home"));
+    env.insert(QStringLiteral("HOME"), home);
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/cache"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("ZS_STARTUP_TRACE"), root.filePath(QStringLiteral("trace.txt")));
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.start(moved.filePath(QStringLiteral("ZS")), {QStringLiteral("--test-mode"), QStringLiteral("--quit-after=0")});
+    QVERIFY(program.waitForStarted(runTimeoutMs) && program.waitForFinished(runTimeoutMs));
+    QVERIFY2(program.exitStatus() == QProcess::NormalExit && program.exitCode() == 0,
+             program.readAllStandardError().right(4000).constData());
+    QFile trace(root.filePath(QStringLiteral("trace.txt")));
+    QVERIFY(trace.open(QIODevice::ReadOnly));
+    const QString traced = QString::fromUtf8(trace.readAll());
+    QVERIFY2(traced.contains(QStringLiteral("plugin loaded ") + moved.filePath(QStringLiteral("devices/ZPylonDevice.so"))),
+             qPrintable(traced));
 }
 
 QTEST_GUILESS_MAIN(tst_ZSStartup)

@@ -1,6 +1,7 @@
 #include "CrashChild.h"
 
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QProcessEnvironment>
@@ -16,6 +17,12 @@ void prepare(QProcess &process)
     // Our signal handlers, not the sanitizer's, must see the failure.
     environment.insert("ASAN_OPTIONS", "handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_abort=0:"
                                        "handle_sigill=0:detect_leaks=0:allow_user_segv_handler=1");
+    // A copy of the handler outside the build's bin/ finds the libraries
+    // there as an installation would beside it.
+    const QString bin = QFileInfo(QStringLiteral(ZS_CRASH_HANDLER)).absolutePath();
+    const QString libraries = environment.value(QStringLiteral("LD_LIBRARY_PATH"));
+    environment.insert(QStringLiteral("LD_LIBRARY_PATH"),
+                       libraries.isEmpty() ? bin : bin + QLatin1Char(':') + libraries);
     process.setProcessEnvironment(environment);
 }
 
