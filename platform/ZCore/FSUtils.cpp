@@ -10,7 +10,9 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QJsonObject>
 #include <QtCore/QLibrary>
+#include <QtCore/QPluginLoader>
 #include <QtCore/QSaveFile>
 #include <QtCore/QStandardPaths>
 
@@ -37,6 +39,16 @@ bool sameContents(const QString &a, const QString &b)
         return false;
     const QByteArray da = fileDigest(a);
     return !da.isEmpty() && da == fileDigest(b);
+}
+
+// Whether the library is an extension plug-in by its metadata: an IID of the
+// extensions ("extensions." as the plug-in set loads them) or the extension
+// interface id itself. Qt reads the metadata without running the library's
+// code.
+bool isExtensionPlugin(const QString &path)
+{
+    const QString iid = QPluginLoader(path).metaData().value(QLatin1String("IID")).toString();
+    return iid.startsWith(QLatin1String("extensions.")) || iid == QLatin1String("zextension.extension/1.0");
 }
 
 bool copyAside(const QString &from, const QString &to, QString *error)
@@ -152,6 +164,11 @@ int FSUtils::copyExtensions(const QString &from, const QString &to)
         const QString src = source.absoluteFilePath(name);
         if (!QLibrary::isLibrary(src))
             continue;
+        if (!isExtensionPlugin(src)) {
+            ZLog::logStream(logCategory, Q_FUNC_INFO, sourcePath, __LINE__)
+                << "not an extension plug-in, not copied:" << src;
+            continue;
+        }
         const QString dst = QDir(to).absoluteFilePath(name);
         if (sameContents(src, dst))
             continue;

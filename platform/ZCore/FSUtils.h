@@ -29,8 +29,10 @@ public:
     // the first folder that cannot be made in *failedPath.
     static bool createWorkFolders(QString *failedPath = nullptr);
 
-    // Copies the extension libraries of the installation folder into the work
-    // folder. Each file is written aside and renamed into place, so a running
+    // Copies the extension plug-ins of the installation folder into the work
+    // folder: the libraries whose plug-in metadata names an extension (an
+    // "extensions." IID or the extension interface id); other libraries stay
+    // where they are. Each file is written aside and renamed into place, so a running
     // instance that has the old copy mapped keeps a whole file; identical
     // files are left alone. Returns how many files were written.
     static int copyExtensionsFromInstallToWorkPath();

@@ -1,4 +1,5 @@
 #include <Application.h>
+#include <FSUtils.h>
 #include <ZExtension.h>
 #include <ZPluginSet.h>
 
@@ -8,6 +9,8 @@
 #include <QtTest/QTest>
 
 #include <memory>
+
+#include <sys/stat.h>
 
 // Plug-in loading as the application does it, over the test libraries in
 // ZFW_TEST_EXTENSIONS_DIR.
@@ -20,6 +23,7 @@ private slots:
     void skipsWhatIsNoExtension();
     void copyWithTheSameIidIsNotLoadedAgain();
     void extensionsAreInitialisedAndShutDownOnce();
+    void onlyExtensionPluginsAreCopied();
 
 private:
     static QString plugin(const QString &name)
@@ -100,6 +104,64 @@ void tst_ZFwPlugins::extensionsAreInitialisedAndShutDownOnce()
     QCOMPARE(text.count(QStringLiteral("test extension: shutdown")), 1);
     QVERIFY(text.indexOf(QStringLiteral("test extension: registerMetatypes"))
             < text.indexOf(QStringLiteral("test extension: initialize")));
+}
+
+// The installation's extensions folder copied into the user's data: the
+// libraries whose metadata names an extension, written aside and renamed into
+// place, identical ones left alone.
+void tst_ZFwPlugins::onlyExtensionPluginsAreCopied()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString from = dir.filePath(QStringLiteral("install"));
+    const QString to = dir.filePath(QStringLiteral("work/extensions"));
+    QVERIFY(QDir().mkpath(from));
+    for (const char *name :
+         {"ZFwTestExtension", "ZFwTestNoInterface", "ZFwTestWrongIid", "ZFwTestUnresolved", "ZFwTestNotAPlugin"}) {
+        const QString file = QString::fromLatin1(name);
+        QVERIFY(QFile::copy(plugin(file), from + QLatin1Char('/') + file + QStringLiteral(".so")));
+    }
+    {
+        QFile text(from + QStringLiteral("/readme.txt"));
+        QVERIFY(text.open(QIODevice::WriteOnly));
+        text.write("not a library");
+    }
+
+    // Extension IIDs, whether or not the object turns out to be one (that
+    // takes running the library); not another kind of plug-in, nor a library
+    // without plug-in metadata.
+    QCOMPARE(FSUtils::copyExtensions(from, to), 3);
+    QStringList copied = QDir(to).entryList(QDir::Files | QDir::Hidden);
+    copied.sort();
+    QCOMPARE(copied, (QStringList{QStringLiteral("ZFwTestExtension.so"), QStringLiteral("ZFwTestNoInterface.so"),
+                                  QStringLiteral("ZFwTestUnresolved.so")}));
+
+    const auto inode = [](const QString &path) {
+        struct stat st;
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : ino_t(0);
+    };
+    const QString copy = to + QStringLiteral("/ZFwTestExtension.so");
+    const ino_t before = inode(copy);
+    QCOMPARE(FSUtils::copyExtensions(from, to), 0);
+    QCOMPARE(inode(copy), before);
+
+    // A changed plug-in of the same size (a byte of its compiler note) is
+    // written aside and renamed over the old copy.
+    QFile source(from + QStringLiteral("/ZFwTestExtension.so"));
+    QVERIFY(source.open(QIODevice::ReadWrite));
+    QByteArray bytes = source.readAll();
+    const qsizetype note = bytes.indexOf("GCC: (");
+    QVERIFY(note >= 0);
+    bytes[note + 1] = 'g';
+    QVERIFY(source.seek(0));
+    QCOMPARE(source.write(bytes), bytes.size());
+    source.close();
+    QCOMPARE(FSUtils::copyExtensions(from, to), 1);
+    QVERIFY(inode(copy) != before);
+    QFile written(copy);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QCOMPARE(written.readAll(), bytes);
+    QCOMPARE(QDir(to).entryList(QDir::Files | QDir::Hidden).size(), 3);
 }
 
 int main(int argc, char **argv)
