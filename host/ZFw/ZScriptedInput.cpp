@@ -1,8 +1,10 @@
 #include "ZScriptedInput.h"
 
 #include "ZApplicationDispatcher.h"
+#include "ZAvailableFiltersWidget.h"
 #include "ZDocumentArea.h"
 #include "ZDocumentWindow.h"
+#include "ZFilterGroup.h"
 #include "ZMainWindow.h"
 
 #include <QtCore/QCoreApplication>
@@ -14,6 +16,7 @@
 #include <QtGui/QPixmap>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QDockWidget>
 #include <QtWidgets/QGraphicsView>
 
 #include <cstdio>
@@ -85,7 +88,53 @@ void ZScriptedInput::next()
         QCoreApplication::exit(3);
         return;
     }
-    QTimer::singleShot(waitMs, this, &ZScriptedInput::next);
+    if (waitMs >= 0) // below 0: the line goes on by itself (console)
+        QTimer::singleShot(waitMs, this, &ZScriptedInput::next);
+}
+
+bool ZScriptedInput::console(const QString &line, int *waitMs)
+{
+    // The console is a plug-in's widget: reached by what it offers.
+    ZMainWindow *window = zAD()->mainWindow();
+    QWidget *repl = nullptr;
+    for (QWidget *w : window->findChildren<QWidget *>()) {
+        if (w->metaObject()->indexOfSignal("lineAnswered(QString,QString)") >= 0) {
+            repl = w;
+            break;
+        }
+    }
+    if (!repl) {
+        // Its dock makes it when first shown; the line is tried again.
+        auto *dock = window->findChild<QDockWidget *>(QStringLiteral("PythonConsoleDock"));
+        if (!dock || ++m_consoleTries > 200)
+            return false;
+        dock->show();
+        --m_next;
+        *waitMs = 50;
+        return true;
+    }
+    m_consoleTries = 0;
+    disconnect(repl, SIGNAL(lineAnswered(QString,QString)), this, SLOT(consoleAnswered(QString,QString)));
+    if (!connect(repl, SIGNAL(lineAnswered(QString,QString)), this, SLOT(consoleAnswered(QString,QString))))
+        return false;
+    *waitMs = -1;
+    m_waitingForConsole = true;
+    return QMetaObject::invokeMethod(repl, "enterLine", Q_ARG(QString, line));
+}
+
+void ZScriptedInput::consoleAnswered(const QString &, const QString &answer)
+{
+    if (!std::exchange(m_waitingForConsole, false))
+        return;
+    QString text = answer;
+    if (text.endsWith(QLatin1Char('\n')))
+        text.chop(1);
+    if (!text.isEmpty()) {
+        for (const QString &l : text.split(QLatin1Char('\n')))
+            std::printf("console: %s\n", l.toUtf8().constData());
+    }
+    std::fflush(stdout);
+    QTimer::singleShot(m_stepMs, this, &ZScriptedInput::next);
 }
 
 bool ZScriptedInput::run(const QString &line, int *waitMs)
@@ -119,6 +168,17 @@ bool ZScriptedInput::run(const QString &line, int *waitMs)
         button->click();
         return true;
     }
+    if (verb == QLatin1String("filter")) {
+        ZAvailableFiltersWidget *available = window->availableFiltersWidget();
+        const ZFilterGroup *group = available ? available->dynamicFilters() : nullptr;
+        for (ZElement *element : group ? group->childElements() : QList<ZElement *>()) {
+            if (element->title() == argument)
+                return available->addToActiveDocument(element);
+        }
+        return false;
+    }
+    if (verb == QLatin1String("console"))
+        return console(argument, waitMs);
     if (verb == QLatin1String("screenshot")) {
         const QPixmap picture = window->grab();
         return !picture.isNull() && picture.save(argument, "PNG");

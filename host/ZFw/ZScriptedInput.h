@@ -23,6 +23,11 @@ class QGraphicsView;
 //                              main window's pixels
 //   screenshot <file>          saves a PNG of the main window
 //   wait <ms>                  waits
+//   filter <title>             adds the available filter of that title to
+//                              the active document
+//   console <line>             enters the line in the Python console and,
+//                              once Python has answered, prints each line
+//                              of the answer as "console: <line>"
 //   quit                       quits
 // Lines that are empty or begin with '#' are skipped. A line it cannot do
 // is reported on standard error and the run ends with exit code 3.
@@ -36,8 +41,12 @@ public:
 
     bool eventFilter(QObject *watched, QEvent *event) override;
 
+private Q_SLOTS:
+    void consoleAnswered(const QString &line, const QString &answer);
+
 private:
     void next();
+    bool console(const QString &line, int *waitMs);
     bool run(const QString &line, int *waitMs);
     QGraphicsView *view() const;
     bool mouse(const QString &verb, const QPointF &scenePos);
@@ -45,5 +54,7 @@ private:
     QStringList m_lines;
     int m_stepMs;
     int m_next = 0;
+    int m_consoleTries = 0;
+    bool m_waitingForConsole = false;
     bool m_started = false;
 };

@@ -192,13 +192,39 @@ def _call(req, analysis, view):
     return None
 
 
-def _close(view, mm):
+# The segment of the last run stays mapped: the program hands the same one
+# over again while it fits, and mapping it anew costs more than the copy.
+_mapped = {}
+
+
+def _mapping(name, size):
+    mm = _mapped.get(name)
+    if mm is not None and len(mm) >= size:
+        return mm
+    for other in _mapped.values():
+        try:
+            other.close()
+        except BufferError:
+            pass  # a script still looks at it; it goes when the script lets go
+    _mapped.clear()
+    fd = _os.open("/dev/shm/" + name, _os.O_RDWR)
     try:
-        view.release()
-        mm.close()
-        return True
-    except BufferError:
-        return False
+        mm = _mmap.mmap(fd, size, flags=_mmap.MAP_SHARED | getattr(_mmap, "MAP_POPULATE", 0),
+                        prot=_mmap.PROT_READ | _mmap.PROT_WRITE)
+    finally:
+        _os.close(fd)
+    _mapped[name] = mm
+    return mm
+
+
+def _let_go(views, mm, base):
+    # True when nothing of the script holds the pixels any more.
+    for v in views:
+        try:
+            v.release()
+        except BufferError:
+            return False
+    return _sys.getrefcount(mm) <= base + 1  # + this call's own reference
 
 
 def _run_image(req, answer):
@@ -206,13 +232,10 @@ def _run_image(req, answer):
     name = req["shm"]
     if not _SEGMENT_NAME.match(name):
         raise ValueError("bad segment name")
-    fd = _os.open("/dev/shm/" + name, _os.O_RDONLY if analysis else _os.O_RDWR)
-    try:
-        prot = _mmap.PROT_READ | (0 if analysis else _mmap.PROT_WRITE)
-        mm = _mmap.mmap(fd, req["size"], flags=_mmap.MAP_SHARED | getattr(_mmap, "MAP_POPULATE", 0), prot=prot)
-    finally:
-        _os.close(fd)
-    view = memoryview(mm)
+    mm = _mapping(name, req["size"])
+    base = _sys.getrefcount(mm)
+    raw = memoryview(mm)[:req["size"]]
+    view = raw.toreadonly() if analysis else raw
     try:
         values = _call(req, analysis, view)
         if analysis:
@@ -220,9 +243,12 @@ def _run_image(req, answer):
     finally:
         # A script that kept a view of the pixels keeps the mapping: the
         # program then gives that segment to no other image.
-        if not _close(view, mm):
+        views = (view, raw) if analysis else (raw,)
+        if not _let_go(views, mm, base):
             _gc.collect()
-            answer["kept"] = not _close(view, mm)
+            if not _let_go(views, mm, base):
+                answer["kept"] = True
+                _mapped.pop(name, None)
 
 
 _console = _code.InteractiveConsole({"__name__": "__console__", "__builtins__": __builtins__})

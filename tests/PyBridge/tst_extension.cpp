@@ -24,6 +24,7 @@
 #include <QtTest/QSignalSpy>
 #include <QtTest/QtTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QTreeWidget>
 
 namespace {
@@ -122,6 +123,18 @@ private Q_SLOTS:
             "# zs.kind: analysis\n# zs.name: Size\n"
             "def analyze(img):\n    return {'width': img.width, 'height': img.height}\n"));
         QVERIFY(PyBridgeTestHome::write(scripts + "/helper.py", "# just a module\nX = 1\n"));
+        QVERIFY(PyBridgeTestHome::write(scripts + "/sleeper.py",
+            "# zs.kind: filter\n# zs.name: Sleeper\n"
+            "import os, time\n"
+            "def process(img):\n"
+            "    open(os.path.join(os.path.dirname(__file__), 'sleeper.pid'), 'w').write(str(os.getpid()))\n"
+            "    time.sleep(600)\n"));
+        QVERIFY(PyBridgeTestHome::write(scripts + "/fails.py",
+            "# zs.kind: analysis\n# zs.name: Fails\n"
+            "def analyze(img):\n    raise RuntimeError('nothing to measure')\n"));
+        QVERIFY(PyBridgeTestHome::write(scripts + "/many.py",
+            "# zs.kind: analysis\n# zs.name: Many\n"
+            "def analyze(img):\n    return {'k%06d' % i: i for i in range(100000)}\n"));
 
         m_window = m_home->makeMainWindow();
         m_window->show();
@@ -246,9 +259,11 @@ private Q_SLOTS:
             titles.append(QString::fromLatin1(element->metaObject()->className()) + ":" + element->title());
         titles.sort();
         // The module without a kind is no entry.
-        QCOMPARE(titles, QStringList({"ZPythonAnalysisNode:Mean", "ZPythonAnalysisNode:Size",
+        QCOMPARE(titles, QStringList({"ZPythonAnalysisNode:Fails", "ZPythonAnalysisNode:Many",
+                                      "ZPythonAnalysisNode:Mean", "ZPythonAnalysisNode:Size",
                                       "ZPythonFilter:Broken", "ZPythonFilter:Invert (NumPy)",
-                                      "ZPythonFilter:Invert rows", "ZPythonFilter:Runaway"}));
+                                      "ZPythonFilter:Invert rows", "ZPythonFilter:Runaway",
+                                      "ZPythonFilter:Sleeper"}));
         // A new script shows up once the registry rescans.
         QVERIFY(PyBridgeTestHome::write(ZPythonPaths::scriptsDirPath() + "/late.py",
                                         "# zs.kind: filter\n# zs.name: Late\ndef process(img):\n    pass\n"));
@@ -398,6 +413,97 @@ private Q_SLOTS:
         QVERIFY(results.value("Mean").toMap().value("mean").toDouble() > 0);
         QVERIFY(dock("PythonScriptsDock")->isHidden());
         QVERIFY(filters->statusText().contains(QLatin1String("Mean: {\"mean\"")));
+        window->close();
+    }
+
+    // The pid of the worker that runs the sleeping filter, once it runs.
+    qint64 sleeperPid()
+    {
+        const QString file = ZPythonPaths::scriptsDirPath() + QStringLiteral("/sleeper.pid");
+        if (!QTest::qWaitFor([&] { return QFileInfo(file).size() > 0; }, 60000))
+            return 0;
+        QFile f(file);
+        const qint64 pid = f.open(QIODevice::ReadOnly) ? f.readAll().toLongLong() : 0;
+        f.close();
+        QFile::remove(file);
+        return pid;
+    }
+    static bool processRuns(qint64 pid)
+    {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (pid <= 0 || !stat.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray line = stat.readAll();
+        const int close = line.lastIndexOf(')');
+        return close > 0 && line.size() > close + 2 && line.at(close + 2) != 'Z';
+    }
+
+    void theDockShowsARunAndCancelsIt()
+    {
+        ZDocumentWindow *window = openImage();
+        ZDocument *document = window->document();
+        ZFiltersWidget *filters = m_window->filtersWidget();
+        QVERIFY(m_window->availableFiltersWidget()->addToActiveDocument(available(QStringLiteral("Sleeper"))));
+        // The window goes on (this wait spins its event loop) while the
+        // script sleeps in its worker; the dock says what runs.
+        const qint64 worker = sleeperPid();
+        QVERIFY(processRuns(worker));
+        QVERIFY(document->filtersRunning());
+        QCOMPARE(filters->runningText(), QStringLiteral("Running: Filters"));
+        auto *cancel = filters->findChild<QPushButton *>(QStringLiteral("CancelRunButton"));
+        QVERIFY(cancel && cancel->isVisibleTo(filters));
+        QCOMPARE(document->image(), gradient());
+        cancel->click();
+        QVERIFY(!document->filtersRunning());
+        QVERIFY2(document->filterError().startsWith(QLatin1String("Cancelled")), qPrintable(document->filterError()));
+        QCOMPARE(document->image(), gradient());
+        QCOMPARE(filters->runningText(), QString());
+        QVERIFY(!cancel->isVisibleTo(filters));
+        QTRY_VERIFY_WITH_TIMEOUT(!processRuns(worker), 30000);
+        window->close();
+    }
+
+    void closingADocumentCancelsItsRuns()
+    {
+        ZDocumentWindow *first = openImage();
+        QPointer<ZDocumentWindow> guard(first);
+        QVERIFY(m_window->availableFiltersWidget()->addToActiveDocument(available(QStringLiteral("Sleeper"))));
+        const qint64 worker = sleeperPid();
+        QVERIFY(processRuns(worker));
+        first->close();
+        QTRY_VERIFY(!guard);
+        QTRY_VERIFY_WITH_TIMEOUT(!processRuns(worker), 30000);
+        // The next document's filter runs at once, in a new worker.
+        ZDocumentWindow *second = openImage();
+        QVERIFY(m_window->availableFiltersWidget()->addToActiveDocument(available(QStringLiteral("Invert (NumPy)"))));
+        QVERIFY(filtersDone(second->document()));
+        QCOMPARE(second->document()->filterError(), QString());
+        QCOMPARE(qRed(second->document()->image().pixel(0, 0)), 255);
+        second->close();
+    }
+
+    void analysesReportToTheFiltersDock()
+    {
+        ZDocumentWindow *window = openImage();
+        ZDocument *document = window->document();
+        ZFiltersWidget *filters = m_window->filtersWidget();
+        QVERIFY(m_window->availableFiltersWidget()->addToActiveDocument(available(QStringLiteral("Fails"))));
+        QVERIFY(m_window->availableFiltersWidget()->addToActiveDocument(available(QStringLiteral("Many"))));
+        // A failed run says so where it was asked for, not only in the scripts dock.
+        filters->tree()->setCurrentItem(filters->tree()->topLevelItem(0));
+        filters->runSelected();
+        QTRY_VERIFY_WITH_TIMEOUT(filters->statusText().contains(QLatin1String("Fails failed:")), 60000);
+        QVERIFY2(filters->statusText().contains(QLatin1String("RuntimeError: nothing to measure")),
+                 qPrintable(filters->statusText()));
+        QCOMPARE(document->analysisErrors().keys(), QStringList({"Fails"}));
+        // 100,000 values: the dock shows the first 1,000 and how many more.
+        filters->tree()->setCurrentItem(filters->tree()->topLevelItem(1));
+        filters->runSelected();
+        QTRY_VERIFY_WITH_TIMEOUT(document->analysisResults().contains(QStringLiteral("Many")), 60000);
+        QCOMPARE(document->analysisResults().value(QStringLiteral("Many")).toMap().size(), 100000);
+        const QString status = filters->statusText();
+        QVERIFY(status.contains(QLatin1String("\"k000999\":999} and 99000 more")));
+        QVERIFY(!status.contains(QLatin1String("k001000")));
         window->close();
     }
 

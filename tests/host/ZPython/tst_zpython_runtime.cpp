@@ -549,7 +549,8 @@ private Q_SLOTS:
         // A script that keeps the pixels past its run keeps what it saw, and
         // the next image does not land in memory it still looks at.
         const ZScriptSpec keep = script("keep.py", "import builtins\n"
-                "def process(img):\n    builtins.__dict__.setdefault('zs_kept', []).append(img.array())\n");
+                "def process(img):\n    builtins.__dict__.setdefault('zs_kept', []).append(img.array())\n"
+                "    builtins.__dict__.setdefault('zs_rows', []).append(img.row(0))\n");
         QImage image(64, 64, QImage::Format_Grayscale8);
         image.fill(1);
         QVERIFY(filter(keep, image).ok);
@@ -557,10 +558,23 @@ private Q_SLOTS:
         other.fill(200);
         QVERIFY(filter(keep, other).ok);
         const ZScriptSpec sum = script("sum_kept.py",
-                "import builtins\ndef process(img):\n    print(sum(int(a.sum()) for a in builtins.zs_kept))\n");
+                "import builtins\ndef process(img):\n    print(sum(int(a.sum()) for a in builtins.zs_kept))\n"
+                "    print(sum(sum(r) for r in builtins.zs_rows))\n");
         const ZScriptResult r = filter(sum, other);
         QVERIFY2(r.ok, qPrintable(r.error));
-        QCOMPARE(r.output.trimmed(), QString::number(64 * 64 * 1 + 64 * 64 * 200));
+        QCOMPARE(r.output.trimmed(), QString::number(64 * 64 * 1 + 64 * 64 * 200) + QLatin1Char('\n')
+                                             + QString::number(64 * 1 + 64 * 200));
+        // A row kept alone (no array) is noticed too.
+        const ZScriptSpec keepRow = script("keep_row.py", "import builtins\n"
+                "def process(img):\n    builtins.zs_row = img.row(0)\n");
+        QImage third(64, 64, QImage::Format_Grayscale8);
+        third.fill(3);
+        QVERIFY(filter(keepRow, third).ok);
+        QVERIFY(filter(keep, other).ok);
+        const ZScriptSpec check = script("check_row.py", "import builtins\n"
+                "def process(img):\n    print(sum(builtins.zs_row))\n");
+        const ZScriptResult c = filter(check, other);
+        QCOMPARE(c.output.trimmed(), QString::number(64 * 3));
     }
 
     void cancelEndsARunningScriptAndDropsQueuedOnes()
