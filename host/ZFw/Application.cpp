@@ -160,6 +160,11 @@ bool Application::event(QEvent *event)
     return QApplication::event(event);
 }
 
+bool Application::asksQuestions() const
+{
+    return !isSilence() && !d->headless && !d->script;
+}
+
 ZApplicationUndoStack *Application::undoStack() const
 {
     return d->active ? d->active.data() : d->undo;

@@ -65,6 +65,10 @@ public:
 
     // Where a step pushed now, outside any document's event, goes: the
     // active document's stack, else the application's own.
+    // Whether a user is there to answer questions: not in --silent,
+    // --screenshot, --quit-after or --input-script runs.
+    bool asksQuestions() const;
+
     ZApplicationUndoStack *undoStack() const;
     // The application's own stack, for steps that change no document.
     ZApplicationUndoStack *ownUndoStack() const;

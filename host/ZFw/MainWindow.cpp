@@ -2,6 +2,7 @@
 
 #include "Application.h"
 #include "ZAvailableFiltersWidget.h"
+#include "ZDiscardQuestion.h"
 #include "ZDevicesDock.h"
 #include "ZDocumentArea.h"
 #include "ZDocumentScene.h"
@@ -20,7 +21,9 @@
 #include <ZStartupTrace.h>
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QPointer>
 #include <QtCore/QTimer>
+#include <QtGui/QCloseEvent>
 #include <QtGui/QAction>
 #include <QtGui/QKeySequence>
 #include <QtGui/QUndoGroup>
@@ -40,6 +43,7 @@ public:
     QUndoGroup *undoGroup = nullptr;
     QAction *undo = nullptr;
     QAction *redo = nullptr;
+    bool discardConfirmed = false;
 };
 
 MainWindow::MainWindow(QWidget *parent) : ZMainWindow(parent), d(std::make_unique<MainWindowPrivate>())
@@ -167,6 +171,36 @@ ZDevicesDock *MainWindow::devicesDock() const
 ZReportAction *MainWindow::reportAction() const
 {
     return d->report;
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    int withMeasurements = 0;
+    for (ZDocumentWindow *window : documentArea()->documentWindows()) {
+        if (!window->scene()->measurements().isEmpty())
+            ++withMeasurements;
+    }
+    if (withMeasurements > 0 && !d->discardConfirmed) {
+        const QString text =
+            tr("%n open document(s) have measurements that are not kept in any file. Quit and discard them?", nullptr,
+               withMeasurements);
+        const QPointer<MainWindow> self(this);
+        if (ZDiscardQuestion::ask(this, text, [self] {
+                if (!self)
+                    return;
+                self->d->discardConfirmed = true;
+                self->close();
+            })) {
+            event->ignore();
+            return;
+        }
+    }
+    // Asked once for all of them.
+    for (ZDocumentWindow *window : documentArea()->documentWindows())
+        window->setDiscardConfirmed(true);
+    ZMainWindow::closeEvent(event);
+    if (!event->isAccepted())
+        d->discardConfirmed = false;
 }
 
 ZDocumentWindow *MainWindow::activeDocumentWindow() const

@@ -40,6 +40,11 @@ public Q_SLOTS:
     // Deletes the current measurement of the active document, undoably.
     void deleteCurrentMeasurement();
 
+protected:
+    // With measurements on any document, asks once before they go.
+    void closeEvent(QCloseEvent *event) override;
+
+public:
     // The user's words for an undo step's text.
     static QString undoStepText(const QString &text);
 

@@ -1,9 +1,11 @@
 #include "ZDocumentWindow.h"
 
 #include "ZDocument.h"
+#include "ZDiscardQuestion.h"
 #include "ZDocumentScene.h"
 #include "ZDocumentView.h"
 
+#include <QtCore/QPointer>
 #include <QtGui/QCloseEvent>
 #include <QtWidgets/QGraphicsView>
 #include <QtWidgets/QGridLayout>
@@ -51,8 +53,28 @@ QGridLayout *ZDocumentWindow::contentLayout() const
     return m_layout;
 }
 
+void ZDocumentWindow::setDiscardConfirmed(bool confirmed)
+{
+    m_discardConfirmed = confirmed;
+}
+
 void ZDocumentWindow::closeEvent(QCloseEvent *event)
 {
+    // Nothing keeps the measurements once the document goes.
+    if (!m_closing && !m_discardConfirmed && !m_scene->measurements().isEmpty()) {
+        const QPointer<ZDocumentWindow> self(this);
+        const QString text = tr("The measurements on \"%1\" are not kept in any file. Close it and discard them?")
+                                 .arg(m_document->name());
+        if (ZDiscardQuestion::ask(this, text, [self] {
+                if (!self)
+                    return;
+                self->m_discardConfirmed = true;
+                self->close();
+            })) {
+            event->ignore();
+            return;
+        }
+    }
     QMdiSubWindow::closeEvent(event);
     if (event->isAccepted() && !m_closing) {
         m_closing = true;

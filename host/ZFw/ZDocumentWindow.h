@@ -14,7 +14,8 @@ class ZDocumentScene;
 // The window of one document in the document area: a view on the
 // document's scene. Its content is a grid whose row 0 is kept for banners
 // above the view (row 1). The window owns the document and is deleted when
-// closed.
+// closed. Closing a document with measurements asks first (see
+// ZDiscardQuestion).
 class ZFW_EXPORT ZDocumentWindow : public QMdiSubWindow
 {
     Q_OBJECT
@@ -27,6 +28,9 @@ public:
     ZDocumentScene *scene() const;
     ZDocumentView *view() const;
     QGridLayout *contentLayout() const;
+    // Closing discards the measurements without asking (the user said so
+    // already, for instance on quitting).
+    void setDiscardConfirmed(bool confirmed);
 
 Q_SIGNALS:
     // Emitted once, while the window and its document still exist.
@@ -41,4 +45,5 @@ private:
     ZDocumentView *m_view;
     QGridLayout *m_layout;
     bool m_closing = false;
+    bool m_discardConfirmed = false;
 };

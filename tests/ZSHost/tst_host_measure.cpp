@@ -9,6 +9,7 @@
 #include <MainWindow.h>
 #include <ZAppWideConfiguration.h>
 #include <ZApplicationUndoStack.h>
+#include <ZDiscardQuestion.h>
 #include <ZDocumentArea.h>
 #include <ZDocumentScene.h>
 #include <ZDocumentWindow.h>
@@ -34,6 +35,8 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QGraphicsView>
 #include <QtWidgets/QMenu>
+#include <QtWidgets/QMessageBox>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QStatusBar>
 #include <QtWidgets/QToolBar>
@@ -62,6 +65,8 @@ private slots:
     void dragAndHandleEditsUndo();
     void editMenuFollowsTheStack();
     void undoPerDocument();
+    void closingAsksBeforeDiscarding();
+    void quittingAsksBeforeDiscarding();
     void statusTipsReachTheStatusBar();
 
 private:
@@ -658,6 +663,87 @@ void tst_HostMeasure::undoPerDocument()
     QCOMPARE(Application::instance()->undoStack(), firstStack.data());
     QVERIFY(undoAction->isEnabled());
     m_document = first;
+}
+
+namespace {
+
+QMessageBox *discardQuestion(QWidget *over)
+{
+    return over->findChild<QMessageBox *>(ZDiscardQuestion::objectName());
+}
+
+void answer(QMessageBox *box, QMessageBox::StandardButton button)
+{
+    QVERIFY(box);
+    QVERIFY(box->button(button));
+    box->button(button)->click();
+    SceneDriver::settle();
+}
+
+} // namespace
+
+void tst_HostMeasure::closingAsksBeforeDiscarding()
+{
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QVERIFY(Application::instance()->asksQuestions());
+    // Without measurements there is nothing to lose.
+    QPointer<ZDocumentWindow> empty = HostTest::openSample(m_window.get());
+    QVERIFY(empty && empty != m_document);
+    empty->close();
+    SceneDriver::settle();
+    QVERIFY(!empty);
+
+    QVERIFY(place(QStringLiteral("ZMeasurementSegment")));
+    m_window->measureTools()->stop();
+    QPointer<ZDocumentWindow> window = m_document;
+    window->close();
+    SceneDriver::settle();
+    QVERIFY(window);
+    QMessageBox *box = discardQuestion(window);
+    QVERIFY(box);
+    QVERIFY(box->text().contains(QStringLiteral("micrograph.png")));
+    QCOMPARE(box->defaultButton(), box->button(QMessageBox::Cancel));
+    // A second close while it is open asks nothing more.
+    window->close();
+    SceneDriver::settle();
+    QCOMPARE(window->findChildren<QMessageBox *>(ZDiscardQuestion::objectName()).size(), 1);
+    answer(box, QMessageBox::Cancel);
+    QVERIFY(window);
+    QCOMPARE(window->scene()->measurements().size(), 1);
+
+    window->close();
+    SceneDriver::settle();
+    answer(discardQuestion(window), QMessageBox::Discard);
+    QVERIFY(!window);
+
+    m_document = HostTest::openSample(m_window.get());
+}
+
+void tst_HostMeasure::quittingAsksBeforeDiscarding()
+{
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QVERIFY(place(QStringLiteral("ZMeasurementSegment")));
+    m_window->measureTools()->stop();
+    HostTest::openSample(m_window.get());
+    m_window->close();
+    SceneDriver::settle();
+    QVERIFY(m_window->isVisible());
+    QMessageBox *box = discardQuestion(m_window.get());
+    QVERIFY(box);
+    QVERIFY2(box->text().startsWith(QStringLiteral("1 open document")), qPrintable(box->text()));
+    answer(box, QMessageBox::Cancel);
+    QVERIFY(m_window->isVisible());
+    QVERIFY(m_document);
+
+    m_window->close();
+    SceneDriver::settle();
+    answer(discardQuestion(m_window.get()), QMessageBox::Discard);
+    // Asked once: the documents go without a question of their own.
+    QVERIFY(!m_window->isVisible());
+    QVERIFY(!discardQuestion(m_window.get()));
+    QVERIFY(!m_document || !discardQuestion(m_document));
 }
 
 void tst_HostMeasure::statusTipsReachTheStatusBar()

@@ -1,7 +1,8 @@
 // The program itself under a virtual X server: it opens the sample image, a
 // segment and an angle are placed with the mouse through the document's
 // view, the angle is undone, and the screenshots show the segment drawn and
-// no trace of the angle; then it quits on its own.
+// no trace of the angle; then File > Quit ends it, the segment still there,
+// without a question: no one is there to answer in a scripted run.
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -59,7 +60,8 @@ void tst_HostProgram::placeUndoAndScreenshot()
         "action actionUndo\nwait 200\n"
         "key Escape\nwait 200\n"
         "screenshot %2\n"
-        "quit\n").arg(before, after);
+        // The segment is still there: a scripted run asks nothing on quitting.
+        "action actionQuit\n").arg(before, after);
     const QString scriptFile = dir.filePath(QStringLiteral("script.txt"));
     QFile file(scriptFile);
     QVERIFY(file.open(QIODevice::WriteOnly));
