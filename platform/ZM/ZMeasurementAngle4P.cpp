@@ -1,6 +1,7 @@
 #include "ZMeasurementAngle4P.h"
 
 #include "ZMExact_p.h"
+#include "ZMPointChanges_p.h"
 #include "ZMValue_p.h"
 
 #include <cmath>
@@ -73,23 +74,13 @@ void ZMeasurementAngle4P::setD(const QPointF &p) { setAll(m_p[0], m_p[1], m_p[2]
 void ZMeasurementAngle4P::setAll(const QPointF &a, const QPointF &b, const QPointF &c, const QPointF &d)
 {
     const QPointF next[4] = {a, b, c, d};
-    bool changed[4];
-    bool any = false;
-    for (int i = 0; i < 4; ++i) {
-        changed[i] = !ZMExact::same(next[i], m_p[i]);
-        any = any || changed[i];
-        m_p[i] = next[i];
-    }
-    if (!any)
+    const ZMPointChanges<4> changes(m_p, next);
+    if (!changes.any())
         return;
-    if (changed[0])
-        emit aChanged(a);
-    if (changed[1])
-        emit bChanged(b);
-    if (changed[2])
-        emit cChanged(c);
-    if (changed[3])
-        emit dChanged(d);
+    for (int i = 0; i < 4; ++i)
+        m_p[i] = next[i];
+    changes.emitChanged(this, &ZMeasurementAngle4P::aChanged, &ZMeasurementAngle4P::bChanged,
+                        &ZMeasurementAngle4P::cChanged, &ZMeasurementAngle4P::dChanged);
     emit geometryUpdated();
 }
 

@@ -1,6 +1,6 @@
 #include "ZMeasurementCircle3p2.h"
 
-#include "ZMExact_p.h"
+#include "ZMPointChanges_p.h"
 
 ZMeasurementCircle3p2::ZMeasurementCircle3p2()
     : ZMeasurementCircle3p2(QSharedPointer<ZMeasurementCircle3p>::create(),
@@ -54,22 +54,14 @@ void ZMeasurementCircle3p2::assign(const CircleP3Data &first, const CircleP3Data
 {
     const QPointF before[6] = {p1(), p2(), p3(), p4(), p5(), p6()};
     const QPointF after[6] = {first.p1, first.p2, first.p3, second.p1, second.p2, second.p3};
-    bool changed[6];
-    bool any = false;
-    for (int i = 0; i < 6; ++i) {
-        changed[i] = !ZMExact::same(before[i], after[i]);
-        any = any || changed[i];
-    }
-    if (!any)
+    const ZMPointChanges<6> changes(before, after);
+    if (!changes.any())
         return;
     m_first->setData(first);
     m_second->setData(second);
-    if (changed[0]) emit p1Changed(after[0]);
-    if (changed[1]) emit p2Changed(after[1]);
-    if (changed[2]) emit p3Changed(after[2]);
-    if (changed[3]) emit p4Changed(after[3]);
-    if (changed[4]) emit p5Changed(after[4]);
-    if (changed[5]) emit p6Changed(after[5]);
+    changes.emitChanged(this, &ZMeasurementCircle3p2::p1Changed, &ZMeasurementCircle3p2::p2Changed,
+                        &ZMeasurementCircle3p2::p3Changed, &ZMeasurementCircle3p2::p4Changed,
+                        &ZMeasurementCircle3p2::p5Changed, &ZMeasurementCircle3p2::p6Changed);
     emit geometryUpdated();
 }
 

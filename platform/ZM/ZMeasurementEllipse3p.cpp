@@ -1,6 +1,6 @@
 #include "ZMeasurementEllipse3p.h"
 
-#include "ZMExact_p.h"
+#include "ZMPointChanges_p.h"
 #include "ZMValue_p.h"
 
 #include <QtCore/QLineF>
@@ -23,21 +23,13 @@ void ZMeasurementEllipse3p::setP3(const QPointF &p) { setPoints(m_p[0], m_p[1], 
 void ZMeasurementEllipse3p::setPoints(const QPointF &p1, const QPointF &p2, const QPointF &p3)
 {
     const QPointF next[3] = {p1, p2, p3};
-    bool changed[3];
-    bool any = false;
-    for (int i = 0; i < 3; ++i) {
-        changed[i] = !ZMExact::same(next[i], m_p[i]);
-        any = any || changed[i];
-        m_p[i] = next[i];
-    }
-    if (!any)
+    const ZMPointChanges<3> changes(m_p, next);
+    if (!changes.any())
         return;
-    if (changed[0])
-        emit p1Changed(p1);
-    if (changed[1])
-        emit p2Changed(p2);
-    if (changed[2])
-        emit p3Changed(p3);
+    for (int i = 0; i < 3; ++i)
+        m_p[i] = next[i];
+    changes.emitChanged(this, &ZMeasurementEllipse3p::p1Changed, &ZMeasurementEllipse3p::p2Changed,
+                        &ZMeasurementEllipse3p::p3Changed);
 
     const QLineF axis(p1, p2);
     const double a = axis.length();
