@@ -4,6 +4,7 @@
 
 #include <ZAbstractAppConfig.h>
 
+#include <QtGui/QPainter>
 
 ZGItemHandleBySettings::ZGItemHandleBySettings(const QString &colorKey, const QString &sizeKey)
     : m_colorKey(colorKey), m_sizeKey(sizeKey)
@@ -96,4 +97,19 @@ void ZGItemHandleBySettings::updateBrush()
     }
     m_brushApplied = true;
     setBrushToItem(QBrush(color, Qt::SolidPattern));
+}
+
+ZGItemHandleBySettings::PaintStyle ZGItemHandleBySettings::beginPaint(QPainter *painter) const
+{
+    painter->setRenderHint(QPainter::SmoothPixmapTransform, true);
+    painter->setRenderHint(QPainter::Antialiasing, true);
+    PaintStyle style;
+    style.outer = QPen(QBrush(Qt::white), 2.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
+    style.inner = QPen(QBrush(Qt::black), 2.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
+    style.fill = QBrush(Qt::NoBrush);
+    QColor color;
+    style.filled = fillColor(m_colorKey, &color, true);
+    if (style.filled)
+        style.fill = QBrush(color, Qt::SolidPattern);
+    return style;
 }

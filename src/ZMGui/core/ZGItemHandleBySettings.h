@@ -6,6 +6,9 @@
 #include <QtCore/QString>
 #include <QtGui/QBrush>
 #include <QtGui/QColor>
+#include <QtGui/QPen>
+
+class QPainter;
 
 // Applies the handle settings to a handle: the fill colour under the colour
 // key with the transparency of "elements/figures/handle_opacity", and the
@@ -39,6 +42,19 @@ public:
     void updateBrush() override;
 
 protected:
+    // What the drawn handles paint with: a white outer and a black inner
+    // outline, and the fill from the settings (none when the colour setting
+    // is none or transparent).
+    struct PaintStyle
+    {
+        QPen outer;
+        QPen inner;
+        QBrush fill;
+        bool filled = false;
+    };
+    // Turns on smooth rendering and returns the style for this paint.
+    PaintStyle beginPaint(QPainter *painter) const;
+
     virtual void setBrushToItem(const QBrush &brush) = 0;
     virtual void setSizeToItem(const double &size) = 0;
 

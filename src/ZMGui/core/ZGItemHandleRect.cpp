@@ -35,20 +35,12 @@ void ZGItemHandleRect::paint(QPainter *painter, const QStyleOptionGraphicsItem *
 {
     if (!allowPaintFixZROOT3513(painter, option, widget))
         return;
-    painter->setRenderHint(QPainter::SmoothPixmapTransform, true);
-    painter->setRenderHint(QPainter::Antialiasing, true);
-    const QPen outer(QBrush(Qt::white), 2.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
-    const QPen inner(QBrush(Qt::black), 2.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
-    QBrush fill(Qt::NoBrush);
-    QColor color;
-    if (fillColor(colorKey(), &color, true))
-        fill = QBrush(color, Qt::SolidPattern);
-
+    const PaintStyle style = beginPaint(painter);
     const QRectF r = boundingRect();
-    painter->setPen(outer);
+    painter->setPen(style.outer);
     painter->drawRect(r);
-    painter->setPen(inner);
-    painter->setBrush(fill);
+    painter->setPen(style.inner);
+    painter->setBrush(style.fill);
     painter->drawRect(r.adjusted(1, 1, -1, -1));
 }
 
