@@ -11,8 +11,20 @@ function(zs_add_components pattern)
         if(ZS_COMPONENTS AND NOT name IN_LIST ZS_COMPONENTS)
             continue()
         endif()
-        add_subdirectory(${dir})
+        zs_add_component_once(${dir})
     endforeach()
+endfunction()
+
+# Adds one component folder (relative to the project) unless it is added
+# already: for a folder that another component needs, whether or not
+# ZS_COMPONENTS names it and wherever the glob order puts it.
+function(zs_add_component_once dir)
+    get_property(added GLOBAL PROPERTY ZS_ADDED_COMPONENTS)
+    if(dir IN_LIST added)
+        return()
+    endif()
+    set_property(GLOBAL APPEND PROPERTY ZS_ADDED_COMPONENTS ${dir})
+    add_subdirectory(${PROJECT_SOURCE_DIR}/${dir} ${CMAKE_BINARY_DIR}/${dir})
 endfunction()
 
 # zs_add_test(<name> SOURCES ... [LIBS ...] [LABELS ...] [TIMEOUT s] [ENV ...])

@@ -1,4 +1,5 @@
 #include <ZCrash.h>
+#include <ZsProcessUtils.h>
 
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>
@@ -49,28 +50,6 @@ bool startWithoutHandler(const QTemporaryDir &dir, const QString &breadcrumbs, s
     settings.breadcrumbsPath = breadcrumbs.toStdString();
     settings.breadcrumbCapacity = capacity;
     return ZCrash::start(settings);
-}
-
-bool processGone(pid_t pid)
-{
-    if (kill(pid, 0) != 0)
-        return true;
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return true;
-    const QByteArray text = stat.readAll();
-    const int paren = text.lastIndexOf(')');
-    return paren >= 0 && paren + 2 < text.size() && text[paren + 2] == 'Z';
-}
-
-bool waitGone(pid_t pid)
-{
-    for (int i = 0; i < 300; ++i) {
-        if (processGone(pid))
-            return true;
-        QThread::msleep(50);
-    }
-    return false;
 }
 
 } // namespace
@@ -193,7 +172,7 @@ void TestStart::failures()
         QVERIFY(pidFile.open(QIODevice::ReadOnly));
         const pid_t pid = pid_t(pidFile.readAll().trimmed().toInt());
         QVERIFY(pid > 0);
-        QVERIFY2(waitGone(pid), "the silent handler outlived the start");
+        QVERIFY2(ZsProcessUtils::waitGone(pid), "the silent handler outlived the start");
     }
 }
 

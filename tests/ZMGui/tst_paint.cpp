@@ -1,4 +1,5 @@
 #include "ZTestApplication.h"
+#include "ZTestItemBase.h"
 
 #include <IZGItemBase.h>
 #include <ZGISegment.h>
@@ -30,7 +31,7 @@ const QColor background(128, 128, 128);
 
 // A path item with room around its path and a configurable interface, for the
 // paint functions on their own.
-class TestItem : public QGraphicsPathItem, public IZGItemBase
+class TestItem : public QGraphicsPathItem, public ZTestItemBase
 {
 public:
     explicit TestItem(const QPainterPath &path, double room = 30)
@@ -43,14 +44,6 @@ public:
     QPainterPath highlightPath() const override { return highlight; }
     QList<QLineF> endLines() const override { return ends; }
     bool isTextLike() const override { return textLike; }
-    bool useMeasurementOpacity() const override { return false; }
-    void setUseMeasurementOpacity(bool) override {}
-    bool useMeasurementZValue() const override { return false; }
-    void setUseMeasurementZValue(bool) override {}
-    bool useMeasurementVisibility() const override { return false; }
-    void setUseMeasurementVisibility(bool) override {}
-    bool useMeasurementSelection() const override { return false; }
-    void setUseMeasurementSelection(bool) override {}
 
     QPainterPath highlight;
     QList<QLineF> ends;

@@ -1,4 +1,5 @@
 #include "ZTestApplication.h"
+#include "ZTestItemBase.h"
 #include "tst_texts_support.h"
 
 #include <IGItemPressableHoverable.h>
@@ -60,19 +61,11 @@ QSizeF fitted(const QString &text, double margin)
 }
 
 // A shape item of scripted outline and anchor, for the arrow's choice of target.
-class StubShape : public IGItemPressableHoverable<QGraphicsPathItem>, public IZGItemBase
+class StubShape : public IGItemPressableHoverable<QGraphicsPathItem>, public ZTestItemBase
 {
 public:
     QPolygonF anchor;
     QPolygonF anchorForLegend(const QPolygonF &) const override { return anchor; }
-    bool useMeasurementOpacity() const override { return false; }
-    void setUseMeasurementOpacity(bool) override {}
-    bool useMeasurementZValue() const override { return false; }
-    void setUseMeasurementZValue(bool) override {}
-    bool useMeasurementVisibility() const override { return false; }
-    void setUseMeasurementVisibility(bool) override {}
-    bool useMeasurementSelection() const override { return false; }
-    void setUseMeasurementSelection(bool) override {}
 };
 
 QStringList *capturedInfo = nullptr;

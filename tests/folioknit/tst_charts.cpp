@@ -8,7 +8,7 @@
 #include "DocxMerger.h"
 #include "ReportException.h"
 
-#include "mediafixtures/MediaFixtures.h"
+#include "MediaFixtures.h"
 #include "PackageChecker.h"
 #include "TestSupport.h"
 

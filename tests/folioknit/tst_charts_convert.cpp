@@ -6,7 +6,7 @@
 #include "DocxMerger.h"
 #include "ImagePlacement.h"
 
-#include "mediafixtures/MediaFixtures.h"
+#include "MediaFixtures.h"
 #include "PackageChecker.h"
 
 #include <QProcess>

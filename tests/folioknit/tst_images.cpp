@@ -6,7 +6,7 @@
 #include "ReportException.h"
 #include "TiffMemoryStream.h"
 
-#include "mediafixtures/MediaFixtures.h"
+#include "MediaFixtures.h"
 
 #include <QImageWriter>
 #include <QtTest>

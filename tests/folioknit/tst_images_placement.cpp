@@ -5,7 +5,7 @@
 #include "ImagePlacement.h"
 #include "ReportException.h"
 
-#include "mediafixtures/MediaFixtures.h"
+#include "MediaFixtures.h"
 #include "PackageChecker.h"
 #include "TestSupport.h"
 

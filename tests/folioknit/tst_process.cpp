@@ -5,6 +5,7 @@
 
 #include <Converters.h>
 #include <ProcessRunner.h>
+#include <ZsProcessUtils.h>
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -26,17 +27,6 @@ QByteArray readBytes(const QString &path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-// Gone, or a zombie nobody has reaped yet (a container's init may not reap).
-bool processGone(pid_t pid)
-{
-    QFile stat(QString("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return true;
-    const QByteArray line = stat.readAll();
-    const int paren = line.lastIndexOf(')');
-    return paren > 0 && line.mid(paren + 2, 1) == "Z";
 }
 
 } // namespace
@@ -181,7 +171,7 @@ void TestProcess::timeOutStopsTheWholeGroup()
         grandchild = readBytes(pidFile).toInt();
     }
     QVERIFY2(grandchild > 0, "the grandchild did not start");
-    QTRY_VERIFY_WITH_TIMEOUT(processGone(grandchild), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(ZsProcessUtils::processGone(grandchild), 30000);
 }
 
 void TestProcess::errorText()

@@ -7,7 +7,7 @@
 #include "DocxMerger.h"
 #include "ReportException.h"
 
-#include "mediafixtures/MediaFixtures.h"
+#include "MediaFixtures.h"
 #include "PackageChecker.h"
 #include "TestSupport.h"
 

@@ -1,5 +1,7 @@
 #include "CrashChild.h"
 
+#include <ZsProcessUtils.h>
+
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QJsonArray>
@@ -93,24 +95,12 @@ CrashChild::Run CrashChild::finish(QProcess &process)
 
 bool CrashChild::processGone(pid_t pid)
 {
-    if (kill(pid, 0) != 0)
-        return true;
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return true;
-    const QByteArray text = stat.readAll();
-    const int paren = text.lastIndexOf(')');
-    return paren >= 0 && paren + 2 < text.size() && text[paren + 2] == 'Z';
+    return ZsProcessUtils::processGone(pid);
 }
 
 bool CrashChild::waitGone(pid_t pid)
 {
-    for (int i = 0; i < 300; ++i) {
-        if (processGone(pid))
-            return true;
-        QThread::msleep(50);
-    }
-    return false;
+    return ZsProcessUtils::waitGone(pid);
 }
 
 QStringList CrashChild::reportFolders(const QString &database, const char *folder)

@@ -26,6 +26,7 @@ std::string bookmark(int id, const std::string &name, const std::string &inner);
 // A table row of cells, each cell one paragraph of the given inner XML.
 std::string tableRow(const std::vector<std::string> &cells);
 std::string table(const std::string &rows);
+// Escapes the five XML special characters, for text and attribute values.
 std::string xmlEscape(const std::string &text);
 
 class DocxFixture

@@ -1,6 +1,9 @@
 #include <ZClassHasNotchesProxy.h>
+#include <ZMeasurementAngle4P.h>
 #include <ZMeasurementCircle2p2.h>
+#include <ZMeasurementCircle3p2.h>
 #include <ZMeasurementCircleInside2p.h>
+#include <ZMeasurementEllipse3p.h>
 #include <ZMeasurementLegendBase.h>
 #include <ZMeasurementPolyLine.h>
 #include <ZMeasurementRect.h>
@@ -34,6 +37,7 @@ private slots:
     void ringPartsFirst();
     void legendFollowsParent();
     void pointsListOrder();
+    void allPointsSignalEachMovedPoint();
 };
 
 void TestZMSignals::segmentOrderAndNoRepeat()
@@ -211,6 +215,65 @@ void TestZMSignals::pointsListOrder()
     QVERIFY(m->removePoint(QPointF(0, 0)));
     QCOMPARE(m->polyline(), QPolygonF({QPointF(0, 0), QPointF(5, 5), QPointF(9, 9)}));
     QVERIFY(!m->removePoint(QPointF(4, 4)));
+}
+
+// Setting all defining points at once signals each point that moved, in
+// point order, after every point is stored; nothing when none moved.
+void TestZMSignals::allPointsSignalEachMovedPoint()
+{
+    {
+        auto m = QSharedPointer<ZMeasurementAngle4P>::create();
+        m->setAll(QPointF(0, 0), QPointF(10, 0), QPointF(0, 5), QPointF(10, 5));
+        SignalLog log;
+        log.watch(m.data(), &ZMeasurementAngle4P::aChanged, "a");
+        log.watch(m.data(), &ZMeasurementAngle4P::bChanged, "b");
+        log.watch(m.data(), &ZMeasurementAngle4P::cChanged, "c");
+        log.watch(m.data(), &ZMeasurementAngle4P::dChanged, "d");
+        log.watch(m.data(), &ZMeasurement::geometryUpdated, "geometry");
+        QPointF seen;
+        connect(m.data(), &ZMeasurementAngle4P::bChanged, this, [&](QPointF p) {
+            QCOMPARE(m->d(), QPointF(10, 6)); // the later point is in place already
+            seen = p;
+        });
+        m->setAll(QPointF(0, 0), QPointF(11, 0), QPointF(0, 5), QPointF(10, 6));
+        QCOMPARE(log.entries, QStringList({"b", "d", "geometry"}));
+        QCOMPARE(seen, QPointF(11, 0));
+        log.clear();
+        m->setAll(QPointF(0, 0), QPointF(11, 0), QPointF(0, 5), QPointF(10, 6));
+        QVERIFY(log.entries.isEmpty());
+    }
+    {
+        auto m = QSharedPointer<ZMeasurementEllipse3p>::create();
+        m->setPoints(QPointF(0, 0), QPointF(10, 0), QPointF(0, 5));
+        SignalLog log;
+        log.watch(m.data(), &ZMeasurementEllipse3p::p1Changed, "p1");
+        log.watch(m.data(), &ZMeasurementEllipse3p::p2Changed, "p2");
+        log.watch(m.data(), &ZMeasurementEllipse3p::p3Changed, "p3");
+        m->setPoints(QPointF(1, 0), QPointF(10, 0), QPointF(0, 6));
+        QCOMPARE(log.entries, QStringList({"p1", "p3"}));
+        QCOMPARE(m->p3(), QPointF(0, 6));
+        log.clear();
+        m->setPoints(QPointF(1, 0), QPointF(10, 0), QPointF(0, 6));
+        QVERIFY(log.entries.isEmpty());
+    }
+    {
+        auto m = QSharedPointer<ZMeasurementCircle3p2>::create();
+        m->setCircle1Data({QPointF(0, 0), QPointF(10, 0), QPointF(5, 5)});
+        m->setCircle2Data({QPointF(20, 0), QPointF(30, 0), QPointF(25, 5)});
+        SignalLog log;
+        log.watch(m.data(), &ZMeasurementCircle3p2::p1Changed, "p1");
+        log.watch(m.data(), &ZMeasurementCircle3p2::p2Changed, "p2");
+        log.watch(m.data(), &ZMeasurementCircle3p2::p3Changed, "p3");
+        log.watch(m.data(), &ZMeasurementCircle3p2::p4Changed, "p4");
+        log.watch(m.data(), &ZMeasurementCircle3p2::p5Changed, "p5");
+        log.watch(m.data(), &ZMeasurementCircle3p2::p6Changed, "p6");
+        m->setCircle2Data({QPointF(20, 0), QPointF(31, 0), QPointF(25, 5)});
+        QCOMPARE(log.entries, QStringList({"p5"}));
+        QCOMPARE(m->p5(), QPointF(31, 0));
+        log.clear();
+        m->setCircle1Data({QPointF(0, 0), QPointF(10, 0), QPointF(5, 5)});
+        QVERIFY(log.entries.isEmpty());
+    }
 }
 
 QTEST_MAIN(TestZMSignals)

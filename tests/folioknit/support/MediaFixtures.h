@@ -5,6 +5,7 @@
 // workbook, and a check that a chart's formulas and caches agree with the
 // cells of its workbook.
 
+#include "DocxFixture.h"
 #include "DocxMerger.h"
 #include "DocxPackage.h"
 
@@ -161,37 +162,21 @@ inline std::string quotedSheet(const QString &sheet)
     return ("'" + quoted + "'").toStdString();
 }
 
-inline std::string escapeXml(const std::string &text)
-{
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\'': out += "&apos;"; break;
-        default: out += c;
-        }
-    }
-    return out;
-}
-
 // One series of the template chart: its column, name, categories and values.
 inline std::string seriesXml(int index, const std::string &sheet, const char *column, const char *name,
                              const std::vector<std::string> &values, bool withDataPoint)
 {
     std::string x = "<c:ser><c:idx val=\"" + std::to_string(index) + "\"/><c:order val=\"" + std::to_string(index)
             + "\"/>";
-    x += "<c:tx><c:strRef><c:f>" + escapeXml(sheet) + "!$" + column + "$1</c:f><c:strCache><c:ptCount val=\"1\"/>"
+    x += "<c:tx><c:strRef><c:f>" + fktest::xmlEscape(sheet) + "!$" + column + "$1</c:f><c:strCache><c:ptCount val=\"1\"/>"
             "<c:pt idx=\"0\"><c:v>" + name + "</c:v></c:pt></c:strCache></c:strRef></c:tx>";
     x += "<c:spPr><a:solidFill><a:srgbClr val=\"4472C4\"/></a:solidFill></c:spPr>";
     if (withDataPoint)
         x += "<c:dPt><c:idx val=\"1\"/><c:bubble3D val=\"0\"/></c:dPt>";
-    x += "<c:cat><c:strRef><c:f>" + escapeXml(sheet) + "!$A$2:$A$4</c:f><c:strCache><c:ptCount val=\"3\"/>"
+    x += "<c:cat><c:strRef><c:f>" + fktest::xmlEscape(sheet) + "!$A$2:$A$4</c:f><c:strCache><c:ptCount val=\"3\"/>"
          "<c:pt idx=\"0\"><c:v>North</c:v></c:pt><c:pt idx=\"1\"><c:v>South</c:v></c:pt>"
          "<c:pt idx=\"2\"><c:v>West</c:v></c:pt></c:strCache></c:strRef></c:cat>";
-    x += "<c:val><c:numRef><c:f>" + escapeXml(sheet) + "!$" + column + "$2:$" + column + "$4</c:f>"
+    x += "<c:val><c:numRef><c:f>" + fktest::xmlEscape(sheet) + "!$" + column + "$2:$" + column + "$4</c:f>"
          "<c:numCache><c:formatCode>0.0</c:formatCode><c:ptCount val=\"3\"/>";
     for (std::size_t k = 0; k < values.size(); ++k)
         x += "<c:pt idx=\"" + std::to_string(k) + "\"><c:v>" + values[k] + "</c:v></c:pt>";
@@ -280,7 +265,7 @@ inline std::string workbookBytes(const QString &sheetName)
     wb["xl/workbook.xml"] =
         R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?><workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">)"
         R"(<sheets><sheet name="Other" sheetId="2" r:id="rId9"/><sheet name=")"
-        + escapeXml(sheetName.toStdString()) + R"(" sheetId="1" r:id="rId1"/></sheets></workbook>)";
+        + fktest::xmlEscape(sheetName.toStdString()) + R"(" sheetId="1" r:id="rId1"/></sheets></workbook>)";
     wb["xl/_rels/workbook.xml.rels"] =
         R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
         R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="worksheets/sheet1.xml"/>)"
