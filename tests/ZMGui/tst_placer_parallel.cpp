@@ -23,6 +23,7 @@ private Q_SLOTS:
     void scripts();
     void jumperAndConstructionGraphics();
     void cancelledThenDestroyed();
+    void completionHidesTheConstructionGraphicsAtOnce();
     void statusTipOnce();
 };
 
@@ -119,6 +120,33 @@ void tst_PlacerParallel::cancelledThenDestroyed()
         QVERIFY(!host.placer());
     }
     QVERIFY(!m->showConstructionGraphics());
+}
+
+void tst_PlacerParallel::completionHidesTheConstructionGraphicsAtOnce()
+{
+    QGraphicsScene scene;
+    PlacerHost host(&scene);
+    SceneDriver driver(&scene, &host);
+    auto m = QSharedPointer<ZMeasurementParallel>::create();
+    host.host(new ZGIParallelPlacer(m));
+    driver.press(QPointF(0, 0));
+    driver.release(QPointF(0, 0));
+    driver.move(QPointF(100, 0));
+    driver.click(QPointF(100, 0));
+    driver.move(QPointF(25, 40));
+    driver.click(QPointF(25, 40));
+    driver.move(QPointF(10, 40));
+    QVERIFY(m->showConstructionGraphics());
+    QCOMPARE(m->jumperOffset(), 0.25);
+    // Completed, but the placer not yet deleted.
+    driver.setAutoSettle(false);
+    driver.click(QPointF(10, 40));
+    QVERIFY(host.log().contains(QStringLiteral("complete!")));
+    QVERIFY(host.placer());
+    QVERIFY(!m->showConstructionGraphics());
+    QCOMPARE(m->jumperOffset(), 0.5);
+    SceneDriver::settle();
+    QVERIFY(!host.placer());
 }
 
 void tst_PlacerParallel::statusTipOnce()
