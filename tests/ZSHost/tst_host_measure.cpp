@@ -41,6 +41,9 @@
 #include <QtWidgets/QStatusBar>
 #include <QtWidgets/QToolBar>
 
+#include <cmath>
+#include <limits>
+
 class tst_HostMeasure : public QObject
 {
     Q_OBJECT
@@ -59,6 +62,8 @@ private slots:
     void cancelBeforeTheFirstPress();
     void previewWhilePlacing_data();
     void previewWhilePlacing();
+    void legendBesideTheMeasurement_data();
+    void legendBesideTheMeasurement();
     void switchingToolsMidPlacement();
     void closingTheDocumentMidPlacement();
     void clickMakesCurrentAndDeleteUndoes();
@@ -431,6 +436,61 @@ void tst_HostMeasure::previewWhilePlacing()
     undo()->stack()->undo();
     QCOMPARE(wrapperCount(scene()), 0);
     QCOMPARE(legendCount(scene()), 0);
+}
+
+void tst_HostMeasure::legendBesideTheMeasurement_data()
+{
+    // A circle through two points as diameter, on the 800 x 600 sample. The
+    // legend stands 16 pixels beside the circle's box: to the right and
+    // above where there is room, to the left near the right edge, below
+    // near the top edge.
+    QTest::addColumn<QPointF>("p1");
+    QTest::addColumn<QPointF>("p2");
+    QTest::addColumn<QRectF>("shape");
+    QTest::addColumn<double>("left");   // the legend's left edge, or NaN
+    QTest::addColumn<double>("right");  // its right edge, or NaN
+    QTest::addColumn<double>("top");    // its top edge, or NaN
+    QTest::addColumn<double>("bottom"); // its bottom edge, or NaN
+    const double any = std::numeric_limits<double>::quiet_NaN();
+    QTest::newRow("room above and to the right")
+        << QPointF(300, 300) << QPointF(400, 300) << QRectF(300, 250, 100, 100) << 416.0 << any << any << 234.0;
+    QTest::newRow("near the top edge: below")
+        << QPointF(100, 100) << QPointF(200, 100) << QRectF(100, 50, 100, 100) << 216.0 << any << 166.0 << any;
+    QTest::newRow("near the right edge: to the left")
+        << QPointF(650, 300) << QPointF(790, 300) << QRectF(650, 230, 140, 140) << any << 634.0 << any << 214.0;
+}
+
+void tst_HostMeasure::legendBesideTheMeasurement()
+{
+    QFETCH(QPointF, p1);
+    QFETCH(QPointF, p2);
+    QFETCH(QRectF, shape);
+    QFETCH(double, left);
+    QFETCH(double, right);
+    QFETCH(double, top);
+    QFETCH(double, bottom);
+    m_window->measureTools()->choose(QStringLiteral("ZMeasurementCircle2p"));
+    QVERIFY(scene()->placement());
+    const QSharedPointer<ZMeasurement> circle = scene()->placement()->measurement();
+    QVERIFY(HostTest::placeByClicks(scene(), {p1, p2}) > 0);
+    SceneDriver::settle();
+    QCOMPARE(circle->boundingRect(), shape);
+    const QSharedPointer<ZMeasurementLegendBase> legend = scene()->legendOf(circle);
+    QVERIFY(legend);
+    const QRectF box = legend->rect();
+    const QString where = QStringLiteral("legend at %1,%2 %3x%4")
+                              .arg(box.x()).arg(box.y()).arg(box.width()).arg(box.height());
+    QVERIFY2(!box.isEmpty(), qPrintable(where));
+    QVERIFY2(!box.intersects(shape), qPrintable(where));
+    QVERIFY2(QRectF(0, 0, 800, 600).contains(box), qPrintable(where));
+    if (!std::isnan(left))
+        QVERIFY2(qFuzzyCompare(box.left(), left), qPrintable(where));
+    if (!std::isnan(right))
+        QVERIFY2(qFuzzyCompare(box.right(), right), qPrintable(where));
+    if (!std::isnan(top))
+        QVERIFY2(qFuzzyCompare(box.top(), top), qPrintable(where));
+    if (!std::isnan(bottom))
+        QVERIFY2(qFuzzyCompare(box.bottom(), bottom), qPrintable(where));
 }
 
 void tst_HostMeasure::switchingToolsMidPlacement()
