@@ -17,7 +17,9 @@
 #include <ZToolRegistry.h>
 
 #include <SceneDriver.h>
+#include <ZMViewSettings.h>
 #include <ZMeasurement.h>
+#include <ZMeasurementFactory.h>
 
 #include <zip.h>
 
@@ -77,6 +79,7 @@ private slots:
     void cleanup();
 
     void reportReadBack();
+    void reportValuesAndLegends();
     void settingsLeaveThingsOut();
     void pdfThroughLibreOffice();
     void failuresAreShown_data();
@@ -185,6 +188,57 @@ void tst_HostReport::reportReadBack()
     QVERIFY(m_window->reportAction()->makeReport());
     QVERIFY(m_window->reportAction()->lastReport() != path);
     QVERIFY(QFileInfo(path).isFile());
+}
+
+void tst_HostReport::reportValuesAndLegends()
+{
+    ZDocumentScene *scene = m_document->scene();
+    const auto placeOne = [&](const char *tool, const QList<QPointF> &points) {
+        m_window->measureTools()->choose(QString::fromLatin1(tool));
+        const bool placed = HostTest::placeByClicks(scene, points) > 0;
+        SceneDriver::settle();
+        m_window->measureTools()->stop();
+        SceneDriver::settle();
+        return placed;
+    };
+    // A segment 200.25 long has no legend: its values are read from it.
+    QVERIFY(placeOne("ZMeasurementSegment", {{100, 400}, {300.25, 400}}));
+    // With a legend of one line, that line is the values.
+    const QString segment = QStringLiteral("ZMeasurementSegment");
+    ZMViewSettings *settings = ZToolRegistry::factory()->viewSettings(segment);
+    QVERIFY(settings);
+    const QString shipped = settings->macro();
+    settings->setMacro(QStringLiteral("Length %length%"));
+    const bool second = placeOne("ZMeasurementSegment", {{100, 500}, {300.25, 500}});
+    settings->setMacro(shipped);
+    QVERIFY(second);
+    // A circle near the top edge, radius 50: its two-line legend loses the
+    // caption line, and stands below and to the right (216, 166).
+    QVERIFY(placeOne("ZMeasurementCircle2p", {{100, 100}, {200, 100}}));
+    QCOMPARE(scene->measurements().size(), 3);
+
+    const ZReportExporter::Result result = ZReportExporter::exportReport(scene, templatePath());
+    QVERIFY2(result.ok, qPrintable(result.error));
+    const QMap<QString, QByteArray> parts = readZip(result.path);
+    const QString xml = QString::fromUtf8(parts.value(QStringLiteral("word/document.xml")));
+    for (const char *value : {">length: 200.25<", ">Length 200.25<", ">Radius:50.00<"})
+        QVERIFY2(xml.contains(QLatin1String(value)), value);
+    QVERIFY(!xml.contains(QStringLiteral("Circle; ")));
+
+    // The picture shows the circle's legend where it stands in the scene,
+    // inside the image.
+    QByteArray png;
+    for (auto it = parts.cbegin(); it != parts.cend(); ++it) {
+        if (it.key().startsWith(QStringLiteral("word/media/")))
+            png = it.value();
+    }
+    const QImage picture = QImage::fromData(png, "PNG").convertToFormat(QImage::Format_RGB32);
+    const QImage bare = QImage(HostTest::sampleImage()).convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(picture.size(), bare.size());
+    int changed = 0;
+    for (const QPoint p : {QPoint(220, 170), QPoint(226, 176), QPoint(232, 182), QPoint(240, 190)})
+        changed += picture.pixel(p) != bare.pixel(p) ? 1 : 0;
+    QCOMPARE(changed, 4);
 }
 
 void tst_HostReport::settingsLeaveThingsOut()
