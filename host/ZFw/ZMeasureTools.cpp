@@ -46,7 +46,11 @@ ZMeasureTools::ZMeasureTools(ZDocumentArea *area, QWidget *parent)
     if (m_area) {
         connect(m_area, &ZDocumentArea::documentWindowActivated, this, &ZMeasureTools::onActiveWindowChanged);
         connect(m_area, &ZDocumentArea::documentWindowOpened, this, &ZMeasureTools::updateEnabled);
-        connect(m_area, &ZDocumentArea::documentWindowClosed, this, [this] {
+        connect(m_area, &ZDocumentArea::documentWindowClosed, this, [this](ZDocumentWindow *window) {
+            // A closing document's placement ends with the close, not later
+            // with the window's deferred delete.
+            if (m_scene && window && window->scene() == m_scene)
+                stop();
             QTimer::singleShot(0, this, &ZMeasureTools::updateEnabled);
         });
     }

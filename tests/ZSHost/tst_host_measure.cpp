@@ -65,6 +65,10 @@ private slots:
     void legendBesideTheMeasurement_data();
     void legendBesideTheMeasurement();
     void switchingToolsMidPlacement();
+    void aPlacementEndsTheEditing();
+    void anotherDocumentCancelsTheWaitingPlacement();
+    void anOutsideCancelTakesThePlacerOffTheScene_data();
+    void anOutsideCancelTakesThePlacerOffTheScene();
     void closingTheDocumentMidPlacement();
     void clickMakesCurrentAndDeleteUndoes();
     void dragAndHandleEditsUndo();
@@ -526,6 +530,98 @@ void tst_HostMeasure::switchingToolsMidPlacement()
     QCOMPARE(scene()->measurements().size(), 1);
     QCOMPARE(QString::fromUtf8(scene()->measurements().first()->metaObject()->className()),
              QStringLiteral("ZMeasurementAngle"));
+}
+
+void tst_HostMeasure::aPlacementEndsTheEditing()
+{
+    const QSharedPointer<ZMeasurement> segment = place(QStringLiteral("ZMeasurementSegment"));
+    QVERIFY(segment);
+    m_window->measureTools()->stop();
+    SceneDriver::settle();
+    SceneDriver driver(scene());
+    driver.click({200, 105});
+    QVERIFY(segment->isCurrent());
+    IGraphicsItem *item = scene()->graphicsItemOf(segment);
+    QVERIFY(item && item->editor());
+
+    // The next tool's placement waits for its first press; the segment's
+    // handles are gone, so they cannot take it.
+    m_window->measureTools()->choose(QStringLiteral("ZMeasurementCircle2p"));
+    QVERIFY(scene()->placement());
+    QVERIFY(!segment->isCurrent());
+    QVERIFY(!scene()->currentMeasurement());
+    QVERIFY(!item->editor());
+}
+
+void tst_HostMeasure::anotherDocumentCancelsTheWaitingPlacement()
+{
+    ZDocumentArea *area = m_window->documentArea();
+    QPointer<ZDocumentWindow> first = m_document;
+    QPointer<ZDocumentWindow> second = HostTest::openSample(m_window.get());
+    QVERIFY(second && second != first);
+    area->setActiveSubWindow(first);
+    QCOMPARE(area->activeDocumentWindow(), first.data());
+    const QString tool = QStringLiteral("ZMeasurementSegment");
+    m_window->measureTools()->choose(tool);
+    QPointer<ZMeasurePlacement> placement = first->scene()->placement();
+    QVERIFY(placement);
+    QVERIFY(!placement->isStarted());
+    QWeakPointer<ZMeasurement> measurement = placement->measurement();
+
+    area->setActiveSubWindow(second);
+    QCOMPARE(area->activeDocumentWindow(), second.data());
+    QVERIFY(!first->scene()->placement());
+    SceneDriver::settle();
+    QVERIFY(!placement);
+    QVERIFY(measurement.isNull());
+    QCOMPARE(HostTest::placerCount(first->scene()), 0);
+    QCOMPARE(HostTest::placerCount(second->scene()), 0);
+    QVERIFY(!m_window->measureTools()->action(tool)->isChecked());
+    // A press on the first document reaches its scene, not a placer.
+    SceneDriver(first->scene()).click({60, 60});
+    QVERIFY(first->scene()->measurements().isEmpty());
+}
+
+void tst_HostMeasure::anOutsideCancelTakesThePlacerOffTheScene_data()
+{
+    QTest::addColumn<QString>("gesture");
+    QTest::newRow("another tool") << "tool";
+    QTest::newRow("the tools stopped") << "stop";
+    QTest::newRow("closing the document") << "close";
+}
+
+void tst_HostMeasure::anOutsideCancelTakesThePlacerOffTheScene()
+{
+    QFETCH(QString, gesture);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    m_window->measureTools()->choose(QStringLiteral("ZMeasurementPolyLine"));
+    QPointer<ZMeasurePlacement> placement = scene()->placement();
+    QVERIFY(placement);
+    QPointer<ZGIPlacerBase> placer = placement->placer();
+    QPointer<ZDocumentScene> documentScene = scene();
+    SceneDriver driver(scene());
+    driver.press({100, 100});
+    driver.release({100, 100});
+    driver.move({150, 120});
+    driver.click({150, 120});
+    driver.move({180, 150});
+    QVERIFY(placement->isStarted());
+    QCOMPARE(placer->scene(), documentScene.data());
+
+    if (gesture == QLatin1String("tool"))
+        m_window->measureTools()->choose(QStringLiteral("ZMeasurementAngle"));
+    else if (gesture == QLatin1String("stop"))
+        m_window->measureTools()->stop();
+    else
+        m_document->close();
+    // Not yet deleted, but off the scene: no further input reaches it.
+    QVERIFY(placer);
+    QVERIFY(!placer->scene());
+    if (documentScene)
+        QCOMPARE(HostTest::placerCount(documentScene), gesture == QLatin1String("tool") ? 1 : 0);
+    SceneDriver::settle();
+    QVERIFY(!placer);
 }
 
 void tst_HostMeasure::closingTheDocumentMidPlacement()
