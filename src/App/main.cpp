@@ -13,6 +13,7 @@
 #include <ZCrash.h>
 #include <ZDipInit.h>
 #include <ZLog.h>
+#include <ZLogFile.h>
 #include <ZVersion.h>
 
 #include <QtCore/QDir>
@@ -107,6 +108,10 @@ int main(int argc, char **argv)
     ZStudioApplication::registerMetaTypes();
 
     Application app(argc, argv);
+    // From here on the messages go to the log; the terminal gets only
+    // warnings and worse.
+    if (!ZLogFile::install(QDir(FSUtils::logDirPath()).filePath(QStringLiteral("ZS.log"))))
+        qWarning("the log cannot be written in %s; messages go to the terminal", qPrintable(FSUtils::logDirPath()));
     startCrashHandler();
 
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));

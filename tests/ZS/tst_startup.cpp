@@ -20,6 +20,8 @@ struct Run
 {
     int exitCode = -1;
     QString err;
+    // What the run added to the program's log file.
+    QString log;
     QStringList trace;
 
     // The index of the first trace line starting with prefix at or after from.
@@ -83,6 +85,8 @@ public:
             const int eq = int(entry.indexOf(QLatin1Char('=')));
             env.insert(entry.left(eq), entry.mid(eq + 1));
         }
+        const QString logPath = dataDir() + QStringLiteral("/logs/ZS.log");
+        const qint64 logStart = QFileInfo(logPath).size();
         QProcess process;
         process.setProcessEnvironment(env);
         process.setWorkingDirectory(m_root.path());
@@ -96,6 +100,9 @@ public:
         }
         run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1000;
         run.err = QString::fromLocal8Bit(process.readAllStandardError());
+        QFile log(logPath);
+        if (log.open(QIODevice::ReadOnly) && log.seek(logStart))
+            run.log = QString::fromUtf8(log.readAll());
         QFile trace(tracePath);
         if (trace.open(QIODevice::ReadOnly))
             run.trace = QString::fromUtf8(trace.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
@@ -219,11 +226,13 @@ void tst_ZSStartup::exitPaths()
         QVERIFY2(run.has(line), qPrintable(line + QStringLiteral(" missing\n") + describe(run)));
     for (const QString &line : notTraced)
         QVERIFY2(!run.has(line), qPrintable(line + QStringLiteral(" unexpected\n") + describe(run)));
-    QCOMPARE(run.err.count(logged), 1);
+    // Information goes to the log file, not to the terminal.
+    QCOMPARE(run.log.count(logged), 1);
+    QCOMPARE(run.err.count(logged), 0);
     if (!withCrashHandler) {
-        QVERIFY2(run.err.contains(logged + installation.app() + QStringLiteral("/crashpad_handler")),
-                 qPrintable(run.err));
-        QCOMPARE(run.err.count(QStringLiteral("crash reporting is off:")), 1);
+        QVERIFY2(run.log.contains(logged + installation.app() + QStringLiteral("/crashpad_handler")),
+                 qPrintable(run.log));
+        QCOMPARE(run.log.count(QStringLiteral("crash reporting is off:")), 1);
     }
 }
 
@@ -386,7 +395,7 @@ void tst_ZSStartup::badFilesDoNotStopStartUp()
     QVERIFY(run.has(QStringLiteral("cannot open ") + cut + QStringLiteral(": the image is cut short")));
     QCOMPARE(run.trace.filter(QStringLiteral("document opened")).size(), 1);
     QVERIFY(run.has(QStringLiteral("main window painted")));
-    QCOMPARE(run.err.count(QStringLiteral("cannot open")), 3);
+    QCOMPARE(run.log.count(QStringLiteral("cannot open")), 3);
 }
 
 void tst_ZSStartup::absentLocaleFallsBackToC()
