@@ -3,6 +3,7 @@
 #include "ZDocument.h"
 #include "ZDocumentArea.h"
 #include "ZDocumentWindow.h"
+#include "ZImageFileReader.h"
 #include "ZLiveView.h"
 
 #include <ZDevice.h>
@@ -15,6 +16,7 @@
 #include <QtWidgets/QDoubleSpinBox>
 #include <QtWidgets/QFormLayout>
 #include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
@@ -72,6 +74,12 @@ ZDevicesDock::ZDevicesDock(ZDeviceManager *manager, ZDocumentArea *area, QWidget
     form->addRow(tr("Gain"), m_gain);
     form->addRow(tr("Pixel format"), m_pixelFormat);
     layout->addLayout(form);
+    m_error = new QLabel(content);
+    m_error->setObjectName(QStringLiteral("DeviceError"));
+    m_error->setWordWrap(true);
+    m_error->setStyleSheet(QStringLiteral("color: #b00020"));
+    m_error->hide();
+    layout->addWidget(m_error);
     setWidget(content);
 
     connect(m_list, &QListWidget::currentRowChanged, this, &ZDevicesDock::showProperties);
@@ -111,6 +119,11 @@ void ZDevicesDock::refresh()
     const int row = m_list->currentRow();
     m_list->clear();
     if (m_manager) {
+        for (ZDevice *device : m_manager->devices()) {
+            connect(device, &ZDevice::streamError, this, &ZDevicesDock::onStreamError, Qt::UniqueConnection);
+            connect(device, &ZDevice::streamingChanged, this, &ZDevicesDock::onStreamingChanged,
+                    Qt::UniqueConnection);
+        }
         for (ZDevice *device : m_manager->devices())
             m_list->addItem(QStringLiteral("%1 (%2)").arg(QString::fromUtf8(device->model()),
                                                           QString::fromUtf8(device->serial())));
@@ -147,7 +160,9 @@ ZDocumentWindow *ZDevicesDock::openLiveView(ZDevice *device)
     // tells one.
     const ZDeviceMode mode = device->currentMode();
     QSize size(mode.width(), mode.height());
-    if (size.isEmpty())
+    // Nothing larger than an image could be: the first frame sets the size.
+    const int maxSide = ZImageFileReader::maxImageSide();
+    if (size.isEmpty() || size.width() > maxSide || size.height() > maxSide)
         size = QSize(640, 480);
     QImage placeholder(size, QImage::Format_Grayscale8);
     placeholder.fill(0);
@@ -160,6 +175,32 @@ ZDocumentWindow *ZDevicesDock::openLiveView(ZDevice *device)
     view->start();
     showProperties();
     return window;
+}
+
+QString ZDevicesDock::streamErrorText() const
+{
+    return m_error->isHidden() ? QString() : m_error->text();
+}
+
+void ZDevicesDock::onStreamError(const QString &message)
+{
+    auto *device = qobject_cast<ZDevice *>(sender());
+    if (!device)
+        return;
+    m_errorDevice = device;
+    m_error->setText(QStringLiteral("%1 (%2): %3")
+                         .arg(QString::fromUtf8(device->model()), QString::fromUtf8(device->serial()), message));
+    m_error->show();
+}
+
+void ZDevicesDock::onStreamingChanged(bool streaming)
+{
+    // A stream that runs again has left its error behind.
+    if (streaming && sender() && sender() == m_errorDevice) {
+        m_errorDevice.clear();
+        m_error->clear();
+        m_error->hide();
+    }
 }
 
 void ZDevicesDock::startSelected()

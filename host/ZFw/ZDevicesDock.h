@@ -8,6 +8,7 @@
 
 class QComboBox;
 class QDoubleSpinBox;
+class QLabel;
 class QListWidget;
 class QPushButton;
 class QSpinBox;
@@ -19,7 +20,8 @@ class ZLiveView;
 
 // The devices of the loaded device plug-ins. Choosing one (a double click,
 // or Live view) opens a live-view document of it; Start and Stop run its
-// stream, and exposure, gain and pixel format are set on the camera.
+// stream, and exposure, gain and pixel format are set on the camera. A stream
+// that cannot start, or a grab that ends on an error, is told in the dock.
 class ZFW_EXPORT ZDevicesDock : public ZDockWidget
 {
     Q_OBJECT
@@ -33,6 +35,9 @@ public:
     // Opens (or activates) the live view of the device and starts its stream.
     ZDocumentWindow *openLiveView(ZDevice *device);
     ZLiveView *liveView(ZDevice *device) const;
+    // The last stream error shown, "<model> (<serial>): <why>"; empty when
+    // there is none.
+    QString streamErrorText() const;
 
 public Q_SLOTS:
     void refresh();
@@ -44,6 +49,8 @@ private:
     void setExposure(double value);
     void setGain(double value);
     void setPixelFormat(int index);
+    void onStreamError(const QString &message);
+    void onStreamingChanged(bool streaming);
 
     QPointer<ZDeviceManager> m_manager;
     QPointer<ZDocumentArea> m_area;
@@ -54,5 +61,7 @@ private:
     QDoubleSpinBox *m_exposure;
     QDoubleSpinBox *m_gain;
     QComboBox *m_pixelFormat;
+    QLabel *m_error;
+    QPointer<ZDevice> m_errorDevice;
     bool m_updating = false;
 };

@@ -8,6 +8,7 @@
 #include <ZLog.h>
 
 #include <QtCore/QMetaObject>
+#include <QtCore/QMutex>
 
 #include <atomic>
 #include <exception>
@@ -28,6 +29,8 @@ public:
     std::atomic<quint64> frames{0};
     QList<ZDeviceProperty *> properties;
     QList<ZDevicePropertyGroup *> groups;
+    mutable QMutex errorMutex;
+    QString streamError;
 };
 
 // Runs a device operation for the framework: an exception is logged and the
@@ -135,14 +138,21 @@ ZDeviceProperty *ZDevice::getProperty(const QByteArray &id)
 
 bool ZDevice::startStream()
 {
+    {
+        QMutexLocker lock(&d->errorMutex);
+        d->streamError.clear();
+    }
     bool started = false;
     try {
         started = tryStartStream();
     } catch (const std::exception &e) {
         ZLog::logStream(logCategory, Q_FUNC_INFO, sourcePath, __LINE__) << "Start stream failed:" << e.what();
+        reportStreamError(QString::fromLocal8Bit(e.what()));
     } catch (...) {
         ZLog::logStream(logCategory, Q_FUNC_INFO, sourcePath, __LINE__) << "Start stream failed";
     }
+    if (!started && lastStreamError().isEmpty())
+        reportStreamError(tr("The stream cannot be started."));
     if (started && !d->streaming) {
         d->streaming = true;
         Q_EMIT streamingChanged(true);
@@ -170,6 +180,21 @@ bool ZDevice::stopStream()
 bool ZDevice::isStreaming() const
 {
     return d->streaming;
+}
+
+QString ZDevice::lastStreamError() const
+{
+    QMutexLocker lock(&d->errorMutex);
+    return d->streamError;
+}
+
+void ZDevice::reportStreamError(const QString &message)
+{
+    {
+        QMutexLocker lock(&d->errorMutex);
+        d->streamError = message;
+    }
+    Q_EMIT streamError(message);
 }
 
 ZDeviceMode ZDevice::currentMode()

@@ -5,6 +5,7 @@
 
 #include <QtCore/QByteArray>
 #include <QtCore/QList>
+#include <QtCore/QString>
 
 #include <memory>
 
@@ -54,6 +55,13 @@ public:
     bool startStream();
     bool stopStream();
     bool isStreaming() const;
+    // Why the stream last failed, in words: a start that failed or a grab
+    // that ended on an error; cleared by the next start.
+    QString lastStreamError() const;
+    // For the device, from any thread: its stream failed (a start, or a
+    // grab that cannot go on). Kept as lastStreamError and told by
+    // streamError.
+    void reportStreamError(const QString &message);
     ZDeviceMode currentMode();
     QList<ZDeviceMode> modes();
     bool readStream(ZAbstractReader *reader);
@@ -85,6 +93,8 @@ public:
 
 Q_SIGNALS:
     void streamingChanged(bool streaming);
+    // Emitted on the thread that reported it.
+    void streamError(const QString &message);
 
 private:
     friend class ZDeviceRegister;

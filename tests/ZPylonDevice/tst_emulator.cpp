@@ -74,6 +74,8 @@ private Q_SLOTS:
     void converterAgreesWithTheImageLibrary_data();
     void converterAgreesWithTheImageLibrary();
     void descriptionFileOptions();
+    void framesWithinTheBufferLimitLoad_data();
+    void framesWithinTheBufferLimitLoad();
     void badDescriptionFileAddsNothing_data();
     void badDescriptionFileAddsNothing();
 
@@ -261,6 +263,28 @@ void TestEmulator::descriptionFileOptions()
     QVERIFY2(std::abs(brightness - 0.3) < 0.02, qPrintable(QString::number(brightness)));
 }
 
+void TestEmulator::framesWithinTheBufferLimitLoad_data()
+{
+    QTest::addColumn<QByteArray>("camera");
+    QTest::newRow("Mono8 at the limit")
+        << QByteArray(R"({ "serial": "W1", "pixelFormat": "Mono8", "sensorWidth": 4634, "sensorHeight": 4634 })");
+    QTest::newRow("RGB8 at the limit")
+        << QByteArray(R"({ "serial": "W1", "pixelFormat": "RGB8", "sensorWidth": 2675, "sensorHeight": 2675 })");
+    QTest::newRow("the demo camera")
+        << QByteArray(R"({ "serial": "W1", "pixelFormat": "BayerBG8", "sensorWidth": 2448, "sensorHeight": 2048 })");
+}
+
+void TestEmulator::framesWithinTheBufferLimitLoad()
+{
+    QFETCH(QByteArray, camera);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = writeFile(dir, R"({ "cameras": [ )" + camera + "] }");
+    std::string why;
+    QVERIFY2(PylonEmu::loadDescriptionFile(path.toStdString(), &why), why.c_str());
+    QCOMPARE(serials(), QStringList{QStringLiteral("W1")});
+}
+
 void TestEmulator::badDescriptionFileAddsNothing_data()
 {
     QTest::addColumn<QByteArray>("camera2");
@@ -277,6 +301,20 @@ void TestEmulator::badDescriptionFileAddsNothing_data()
                              << QStringLiteral("\"pattern\" has no known value \"checkers\"");
     QTest::newRow("extra node") << QByteArray(R"({ "serial": "B2", "extraNodes": [ { "name": "X", "kind": "Widget" } ] })")
                                 << QStringLiteral("cameras[1] (serial \"B2\"): extraNodes[0] (name \"X\"): \"kind\" has no known value \"Widget\"");
+    // Frames whose buffers (50 of the largest frame) would pass 1 GiB.
+    QTest::newRow("65535 x 65535")
+        << QByteArray(R"({ "serial": "B2", "sensorWidth": 65535, "sensorHeight": 65535 })")
+        << QStringLiteral("cameras[1] (serial \"B2\"): \"sensorWidth\" x \"sensorHeight\" (65535 x 65535 BayerBG8, "
+                          "4294836225 bytes a frame) in 50 buffers is over the frame-buffer limit of 1 GiB");
+    QTest::newRow("one column over the limit")
+        << QByteArray(R"({ "serial": "B2", "pixelFormat": "Mono8", "sensorWidth": 4635, "sensorHeight": 4634 })")
+        << QStringLiteral("(4635 x 4634 Mono8, 21478590 bytes a frame) in 50 buffers is over the frame-buffer limit of 1 GiB");
+    QTest::newRow("row padding over the limit")
+        << QByteArray(R"({ "serial": "B2", "pixelFormat": "Mono8", "sensorWidth": 4634, "sensorHeight": 4634, "paddingX": 1 })")
+        << QStringLiteral("is over the frame-buffer limit of 1 GiB");
+    QTest::newRow("three bytes a pixel over the limit")
+        << QByteArray(R"({ "serial": "B2", "pixelFormat": "RGB8", "sensorWidth": 2676, "sensorHeight": 2676 })")
+        << QStringLiteral("(2676 x 2676 RGB8Packed, 21482928 bytes a frame) in 50 buffers is over the frame-buffer limit of 1 GiB");
     QTest::newRow("not an object") << QByteArray(R"(42)") << QStringLiteral("cameras[1] is not an object");
     QTest::newRow("not JSON") << QByteArray(R"({ "serial": )") << QStringLiteral("not JSON at offset");
 }

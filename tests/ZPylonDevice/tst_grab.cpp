@@ -6,6 +6,7 @@
 
 #include <ZPDevice.h>
 
+#include <QtTest/QSignalSpy>
 #include <QtTest/QtTest>
 
 #include <atomic>
@@ -112,6 +113,8 @@ private Q_SLOTS:
     void removedCameraBacksOff_data();
     void removedCameraBacksOff();
     void startFailureLeavesThreadStopped();
+    void buffersOverTheLimitAreRefusedAtStart();
+    void failedAllocationEndsTheGrab();
     void stopFailureStillEndsTheGrabThread();
     void stopFromTheFrameHandler();
     void silentCameraKeepsWaitingQuietly();
@@ -404,6 +407,64 @@ void TestGrab::startFailureLeavesThreadStopped()
     QVERIFY(log.contains("OnGrabError:"));
     QVERIFY(!device->grabThread()->isThreadRunned());
     QVERIFY(!device->grabThread()->isRunning());
+}
+
+// A camera added without a description file: its buffers would take
+// 12.5 GiB; the start is refused before any is made, and says why.
+void TestGrab::buffersOverTheLimitAreRefusedAtStart()
+{
+    Watchdog dog(30, "buffersOverTheLimitAreRefusedAtStart");
+    PylonEmu::CameraDescription d = camera("G20");
+    d.pixelFormat = Pylon::PixelType_Mono8;
+    d.sensorWidth = 16384;
+    d.sensorHeight = 16384;
+    PylonEmu::addCamera(d);
+    std::unique_ptr<ZPDevice> device(makeDevice("G20"));
+    QSignalSpy errors(device.get(), &ZDevice::streamError);
+    QVERIFY(!device->startStream());
+    QVERIFY(!device->isStreaming());
+    QVERIFY(!device->grabThread()->isRunning());
+    QCOMPARE(errors.count(), 1);
+    QCOMPARE(device->lastStreamError(),
+             QStringLiteral("The frame buffers of the grab (50 of 16384 x 16384 Mono8, 12800 MiB) are over the "
+                            "frame-buffer limit of 1 GiB."));
+    // Within the limit it starts.
+    GenApi::CIntegerPtr(device->GetNodeMap().GetNode("Width"))->SetValue(64);
+    GenApi::CIntegerPtr(device->GetNodeMap().GetNode("Height"))->SetValue(48);
+    Collector frames(device.get());
+    QVERIFY(device->startStream());
+    QVERIFY(device->lastStreamError().isEmpty());
+    QVERIFY(waitFor([&] { return frames.count() > 0; }));
+    QVERIFY(device->stopStream());
+}
+
+// A frame whose buffer cannot be allocated ends that grab with an error the
+// framework hears of, and the process goes on.
+void TestGrab::failedAllocationEndsTheGrab()
+{
+    Watchdog dog(60, "failedAllocationEndsTheGrab");
+    PylonEmu::CameraDescription d = camera("G21");
+    d.fps = 100;
+    d.failAllocationAtFrame = 4;
+    PylonEmu::addCamera(d);
+    std::unique_ptr<ZPDevice> device(makeDevice("G21"));
+    Collector frames(device.get());
+    QSignalSpy errors(device.get(), &ZDevice::streamError);
+    QSignalSpy streaming(device.get(), &ZDevice::streamingChanged);
+    QVERIFY(device->startStream());
+    QVERIFY(waitFor([&] { return !device->isStreaming(); }));
+    QCOMPARE(errors.count(), 1);
+    QCOMPARE(device->lastStreamError(),
+             QStringLiteral("The grab was ended: there is not enough memory for its frames."));
+    QCOMPARE(streaming.count(), 2);
+    QVERIFY(!device->IsGrabbing());
+    QVERIFY(!device->grabThread()->isRunning());
+    QCOMPARE(frames.numbers(), range(1, 3));
+
+    // The camera starts again afterwards, and the error is gone.
+    QVERIFY(device->startStream());
+    QVERIFY(device->lastStreamError().isEmpty());
+    QVERIFY(device->stopStream());
 }
 
 void TestGrab::stopFailureStillEndsTheGrabThread()

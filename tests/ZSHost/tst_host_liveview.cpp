@@ -36,13 +36,18 @@
 
 namespace {
 
-// Two cameras: one to watch and stop, one to unplug.
+// Cameras to watch and stop, to unplug, one whose memory runs out while it
+// streams and one that cannot start.
 const char cameras[] = R"({
     "cameras": [
         { "deviceClass": "BaslerUsb", "serial": "L100", "model": "zs-live", "pixelFormat": "BayerBG8",
           "sensorWidth": 96, "sensorHeight": 64, "fps": 60 },
         { "deviceClass": "BaslerUsb", "serial": "L200", "model": "zs-unplug", "pixelFormat": "Mono8",
-          "sensorWidth": 64, "sensorHeight": 48, "fps": 60 }
+          "sensorWidth": 64, "sensorHeight": 48, "fps": 60 },
+        { "deviceClass": "BaslerUsb", "serial": "L300", "model": "zs-nomemory", "pixelFormat": "Mono8",
+          "sensorWidth": 64, "sensorHeight": 48, "fps": 60, "failAllocationAtFrame": 3 },
+        { "deviceClass": "BaslerUsb", "serial": "L400", "model": "zs-nostart", "pixelFormat": "Mono8",
+          "sensorWidth": 64, "sensorHeight": 48, "failStart": true }
     ]
 })";
 
@@ -65,6 +70,7 @@ private slots:
     void propertiesFromTheDock();
     void cameraRemovedWhileStreaming();
     void framesAfterCloseAreDropped();
+    void streamErrorsAreShownInTheDock();
 
 private:
     ZDevice *device(const QByteArray &serial) const;
@@ -306,6 +312,40 @@ void tst_HostLiveView::framesAfterCloseAreDropped()
         QTest::qWait(30);
     }
     QCOMPARE(closedWhileStreaming, 5);
+    QVERIFY(!camera->isStreaming());
+}
+
+// A grab that cannot start, and one whose frames find no memory, end with
+// their reason in the dock; the program goes on and the camera starts again.
+void tst_HostLiveView::streamErrorsAreShownInTheDock()
+{
+    ZDevicesDock *dock = m_window->devicesDock();
+    QVERIFY(dock->streamErrorText().isEmpty());
+    dock->list()->setCurrentRow(row("L400"));
+    dock->findChild<QPushButton *>(QStringLiteral("StartButton"))->click();
+    QVERIFY(!device("L400")->isStreaming());
+    QCOMPARE(dock->streamErrorText(),
+             QStringLiteral("zs-nostart (L400): The grab engine could not be started (emulated fault)."));
+
+    ZDevice *camera = device("L300");
+    dock->list()->setCurrentRow(row("L300"));
+    dock->findChild<QPushButton *>(QStringLiteral("LiveViewButton"))->click();
+    ZLiveView *view = dock->liveView(camera);
+    QVERIFY(view);
+    QTRY_COMPARE_WITH_TIMEOUT(dock->streamErrorText(),
+                              QStringLiteral("zs-nomemory (L300): The grab was ended: there is not enough memory "
+                                             "for its frames."),
+                              30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!camera->isStreaming(), 30000);
+    // The frames before it were shown; the live view stays open.
+    QCOMPARE(view->framesDelivered(), quint64(2));
+    QCOMPARE(dock->liveView(camera), view);
+
+    dock->findChild<QPushButton *>(QStringLiteral("StartButton"))->click();
+    QVERIFY(camera->isStreaming());
+    QVERIFY(dock->streamErrorText().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(view->framesDelivered() > 2, 30000);
+    dock->findChild<QPushButton *>(QStringLiteral("StopButton"))->click();
     QVERIFY(!camera->isStreaming());
 }
 

@@ -284,12 +284,22 @@ CameraDescription readCamera(const QJsonObject &o)
     r.flag("failOpen", c.failOpen);
     r.flag("emptyWhenStopped", c.emptyWhenStopped);
     r.number("removeAtFrame", c.removeAtFrame, 0, 1e9);
+    r.number("failAllocationAtFrame", c.failAllocationAtFrame, 0, 1e9);
     r.flag("autoExposureNeverOff", c.autoExposureNeverOff);
     r.number("autoExposureTarget", c.autoExposureTarget, 0.01, 1.0);
     eachObject(o.value(QLatin1String("extraNodes")), "extraNodes",
                [&](const QJsonObject &n) { c.extraNodes.push_back(readNode(n)); });
     r.take("extraNodes");
     r.finish();
+    // The largest frame the camera can be set to, in the buffers of a grab.
+    const std::uint64_t frameBytes =
+        (std::uint64_t(Pylon::ComputeRowBytes(c.pixelFormat, c.sensorWidth)) + c.paddingX) * c.sensorHeight;
+    if (frameBytes * kDescriptionBufferQueue > kFrameBufferLimit)
+        throw EntryError("\"sensorWidth\" x \"sensorHeight\" (" + std::to_string(c.sensorWidth) + " x "
+                         + std::to_string(c.sensorHeight) + " " + pixelFormatName(c.pixelFormat) + ", "
+                         + std::to_string(frameBytes) + " bytes a frame) in "
+                         + std::to_string(kDescriptionBufferQueue)
+                         + " buffers is over the frame-buffer limit of 1 GiB");
     return c;
 }
 

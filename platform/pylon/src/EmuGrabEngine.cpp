@@ -7,6 +7,8 @@
 #include <chrono>
 #include <cstring>
 #include <limits>
+#include <new>
+#include <string>
 
 using namespace Pylon;
 
@@ -48,11 +50,25 @@ void EmuGrabEngine::start(int maxBuffers)
     m_type = EPixelType(map.getInt("PixelFormat"));
     m_width = std::uint32_t(map.getInt("Width"));
     m_height = std::uint32_t(map.getInt("Height"));
-    m_sensor = std::make_unique<EmuSensor>(desc, m_type, m_width, m_height);
+    // The buffers the grab may come to hold, before any of them is made.
+    const std::uint64_t buffers = std::uint64_t(std::max(1, maxBuffers));
+    const std::uint64_t frameBytes = (std::uint64_t(ComputeRowBytes(m_type, m_width)) + desc.paddingX) * m_height;
+    if (frameBytes * buffers > kFrameBufferLimit) {
+        const std::string message = "The frame buffers of the grab (" + std::to_string(buffers) + " of "
+            + std::to_string(m_width) + " x " + std::to_string(m_height) + " " + pixelFormatName(m_type) + ", "
+            + std::to_string((frameBytes * buffers) >> 20) + " MiB) are over the frame-buffer limit of 1 GiB.";
+        throw GenICam::RuntimeException(message.c_str(), __FILE__, __LINE__);
+    }
+    try {
+        m_sensor = std::make_unique<EmuSensor>(desc, m_type, m_width, m_height);
+    } catch (const std::bad_alloc &) {
+        throw GenICam::RuntimeException("There is not enough memory to start the grab.", __FILE__, __LINE__);
+    }
     m_stride = m_sensor->rowBytes() + desc.paddingX;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_fifo.clear();
+        m_failure = nullptr;
         m_stop = false;
         m_maxBuffers = std::max(1, maxBuffers);
         m_pool = std::make_shared<EmuBufferPool>();
@@ -273,7 +289,22 @@ void EmuGrabEngine::produce()
             ++state.lostAtCamera;
         } else {
             const bool fail = desc.failEvery > 0 && number % std::uint64_t(desc.failEvery) == 0;
-            auto result = makeResult(number, start, double(t.exposureNs) / 1000.0, fail);
+            std::shared_ptr<CGrabResultData> result;
+            try {
+                if (desc.failAllocationAtFrame > 0 && number == std::uint64_t(desc.failAllocationAtFrame))
+                    throw std::bad_alloc();
+                result = makeResult(number, start, double(t.exposureNs) / 1000.0, fail);
+            } catch (...) {
+                // A frame that cannot be made (its buffer cannot be
+                // allocated) ends the session, not the process; the one
+                // retrieving hears of it.
+                {
+                    std::lock_guard<std::mutex> lock(m_mutex);
+                    m_failure = std::current_exception();
+                }
+                m_cond.notify_all();
+                return;
+            }
             {
                 std::lock_guard<std::mutex> lock(m_mutex);
                 if (m_stop)
@@ -301,8 +332,10 @@ bool EmuGrabEngine::retrieve(unsigned timeoutMs, CGrabResultPtr &result)
         throw GenICam::RuntimeException("The grab engine is not running.", __FILE__, __LINE__);
     const std::uint64_t session = m_session;
     m_cond.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] {
-        return !m_fifo.empty() || !m_grabbing || m_session != session || m_device->state().removed;
+        return !m_fifo.empty() || !m_grabbing || m_session != session || m_device->state().removed || m_failure;
     });
+    if (m_fifo.empty() && m_failure && m_session == session)
+        std::rethrow_exception(m_failure);
     if (m_fifo.empty() || m_session != session)
         return false;
     result = CGrabResultPtr(std::move(m_fifo.front()));

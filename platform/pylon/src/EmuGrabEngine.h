@@ -7,6 +7,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -77,6 +78,9 @@ private:
     std::uint32_t m_width = 0, m_height = 0;
     size_t m_stride = 0;
     std::unique_ptr<EmuSensor> m_sensor;
+    // Why the producer ended the session (a frame that could not be
+    // allocated); RetrieveResult raises it once the queue is empty.
+    std::exception_ptr m_failure;
 };
 
 } // namespace PylonEmu

@@ -252,7 +252,14 @@ void CInstantCamera::StartGrabbing(EGrabStrategy, EGrabLoop)
         d->fire([this](CConfigurationEventHandler *h) { h->OnGrabError(*this, message); });
         throw GenICam::RuntimeException(message, __FILE__, __LINE__);
     }
-    dev.engine().start(int(MaxNumBuffer.GetValue()));
+    try {
+        dev.engine().start(int(MaxNumBuffer.GetValue()));
+    } catch (const GenICam::GenericException &e) {
+        // Buffers over the limit, or no memory for the grab.
+        const std::string message = e.GetDescription();
+        d->fire([this, &message](CConfigurationEventHandler *h) { h->OnGrabError(*this, message.c_str()); });
+        throw;
+    }
     d->fire([this](CConfigurationEventHandler *h) { h->OnGrabStarted(*this); });
 }
 

@@ -19,6 +19,8 @@
 #include <QtCore/QSet>
 #include <QtCore/QThread>
 
+#include <new>
+
 namespace {
 
 const char kFeatureData[] = "zpfeatdata";
@@ -114,8 +116,15 @@ bool ZPDevice::tryStartStream()
         ZPLOG(ZP_SOURCE_DEVICE) << "Set Grab loop PRIO:" << GrabLoopThreadPriority.GetMax();
         m_grabThread.tryStart();
         return IsGrabbing();
+    } catch (const GenICam::GenericException &e) {
+        qDebug() << "Exception while start stream:" << e.what();
+        reportStreamError(QString::fromLocal8Bit(e.GetDescription()));
+    } catch (const std::bad_alloc &e) {
+        qDebug() << "Exception while start stream:" << e.what();
+        reportStreamError(QStringLiteral("There is not enough memory to start the stream."));
     } catch (const std::exception &e) {
         qDebug() << "Exception while start stream:" << e.what();
+        reportStreamError(QString::fromLocal8Bit(e.what()));
     } catch (...) {
     }
     return false;

@@ -6,6 +6,9 @@
 
 #include <QtCore/QDebug>
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QMetaObject>
+
+#include <new>
 
 namespace {
 constexpr int kRetrieveTimeoutMs = 1000;
@@ -52,6 +55,15 @@ void ZPGrabThread::backOff()
     QMutexLocker locker(&m_backOffMutex);
     if (isThreadRunned())
         m_backOffWake.wait(&m_backOffMutex, kBackOffMs);
+}
+
+void ZPGrabThread::endGrab(const QString &why)
+{
+    ZPLOG(ZP_SOURCE_GRAB) << "Grab ended:" << why << m_device->deviceId(false);
+    m_device->reportStreamError(why);
+    ZPDevice *device = m_device;
+    QMetaObject::invokeMethod(
+        device, [device] { device->stopStream(); }, Qt::QueuedConnection);
 }
 
 ZImage::MetaInformation ZPGrabThread::chunkMetaInformation(GenApi::INodeMap &chunks)
@@ -112,7 +124,13 @@ void ZPGrabThread::run()
         }
         backOff();
     };
+    // Set once the grab could not go on; the stop it asked for ends the loop.
+    bool ended = false;
     while (isThreadRunned()) {
+        if (ended) {
+            backOff();
+            continue;
+        }
         try {
             if (!m_device->IsGrabbing()) {
                 // Stopped, and this thread is about to be told.
@@ -150,6 +168,11 @@ void ZPGrabThread::run()
             m_pushed.fetchAndAddRelaxed(1);
             if (!m_invoker->push(image))
                 m_dropped.fetchAndAddRelaxed(1);
+        } catch (const std::bad_alloc &) {
+            // Wherever it happened (the camera's buffers, the conversion), a
+            // failed allocation would only fail again with the next frame.
+            ended = true;
+            endGrab(QStringLiteral("The grab was ended: there is not enough memory for its frames."));
         } catch (const std::exception &e) {
             failed(QByteArray(e.what()), true);
         } catch (...) {

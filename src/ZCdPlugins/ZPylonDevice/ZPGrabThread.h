@@ -39,6 +39,9 @@ protected:
 private:
     // Waits a little after a failed retrieval, woken early by a stop.
     void backOff();
+    // A grab that cannot go on (memory ran out): the device is told, and its
+    // stream stopped from its own thread; this thread waits for the stop.
+    void endGrab(const QString &why);
 
     ZPDevice *m_device;
     ZQueuedInvoker<ZImage> *m_invoker;

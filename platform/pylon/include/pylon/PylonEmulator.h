@@ -131,6 +131,9 @@ struct CameraDescription
     // result instead of raising.
     bool emptyWhenStopped = false;
     int removeAtFrame = 0;  // the camera is removed after frame n (0 = never)
+    // The buffer of frame n cannot be allocated (0 = never), as when memory
+    // runs out: the grab ends and RetrieveResult raises std::bad_alloc.
+    int failAllocationAtFrame = 0;
     // ExposureAuto "Once" measures the picture every 10 ms and moves
     // ExposureTimeAbs (within the auto-exposure limits) until the mean
     // brightness is the target (a fraction of full scale), then returns to
@@ -140,6 +143,15 @@ struct CameraDescription
     // Added to the default node map (a node of an existing name replaces it).
     std::vector<NodeDescription> extraNodes;
 };
+
+// The memory the frame buffers of one grab may take: MaxNumBuffer frames of
+// the current Width x Height in the current pixel format, rows with their
+// paddingX. StartGrabbing refuses a grab beyond it. A description file
+// refuses a camera whose largest frame (sensorWidth x sensorHeight in its
+// pixelFormat) would go beyond it with kDescriptionBufferQueue buffers, the
+// queue the camera plug-in grabs with.
+constexpr std::uint64_t kFrameBufferLimit = std::uint64_t(1) << 30;
+constexpr int kDescriptionBufferQueue = 50;
 
 struct Counters
 {
