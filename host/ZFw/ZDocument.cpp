@@ -38,6 +38,13 @@ QImage ZDocument::image() const
 void ZDocument::setImage(const QImage &image)
 {
     m_sourceImage = image;
+    if (m_filter && m_filterWork) {
+        // Filters that work in the background finish the image they have;
+        // then they run once more on the latest one. Images in between
+        // (a live camera's frames) are skipped, not queued.
+        m_reapply = true;
+        return;
+    }
     if (m_filter) {
         applyFilters();
         return;
@@ -83,6 +90,7 @@ void ZDocument::applyFilters()
     // A new application replaces one still running.
     if (m_filter)
         m_filter->cancel();
+    m_reapply = false;
     if (m_filterWork) {
         endWork(m_filterWork);
         m_filterWork = 0;
@@ -111,12 +119,15 @@ void ZDocument::applyFilters()
             endWork(work);
         }
         Q_EMIT imageChanged();
+        if (std::exchange(m_reapply, false))
+            applyFilters();
     });
     if (*when == 0) {
         *when = 2;
         // The image stays as it is until the filters are done.
         m_filterWork = beginWork(tr("Filters"), [this] {
             m_filterWork = 0;
+            m_reapply = false;
             ++m_filterGeneration;
             if (m_filter)
                 m_filter->cancel();

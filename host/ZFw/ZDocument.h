@@ -96,5 +96,6 @@ private:
     QList<Work> m_work;
     int m_nextWork = 0;
     int m_filterWork = 0;
+    bool m_reapply = false;
     quint64 m_filterGeneration = 0;
 };

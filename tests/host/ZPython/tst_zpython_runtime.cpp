@@ -382,12 +382,17 @@ private Q_SLOTS:
         QVERIFY(processRuns(child));
         QVERIFY(commandLine(child).startsWith("/usr/bin/python3.11"));
         QCOMPARE(eval(QStringLiteral("print(6 * 7)")), QStringLiteral("42"));
-        // The copy ends with its worker.
+        // A copy that leaves the worker's process group still dies with it.
+        QVERIFY(eval(QStringLiteral("pid2 = os.fork() or (os.setpgrp(), __import__('time').sleep(600))")).isEmpty());
+        const qint64 loner = eval(QStringLiteral("print(pid2)")).toLongLong();
+        QVERIFY(loner > 0);
+        QTRY_VERIFY(processRuns(loner) && QFile(QStringLiteral("/proc/%1/stat").arg(loner)).exists());
+        // The copies end with their worker.
         const qint64 worker = rt()->workerPid();
-        QSignalSpy started(rt(), &ZWorkerPythonRuntime::started);
         rt()->stop();
         QTRY_VERIFY(!processRuns(worker));
         QTRY_VERIFY(!processRuns(child));
+        QTRY_VERIFY(!processRuns(loner));
         QCOMPARE(eval(QStringLiteral("print('again')")), QStringLiteral("again"));
     }
 
