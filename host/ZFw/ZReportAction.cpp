@@ -1,17 +1,20 @@
 #include "ZReportAction.h"
 
+#include "ZDiscardQuestion.h"
 #include "ZDocumentArea.h"
 #include "ZDocumentWindow.h"
-#include "ZReportExporter.h"
+#include "ZLiveView.h"
 #include "ZStudioApplication.h"
 
 #include <ZAbstractAppConfig.h>
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
+#include <QtCore/QPointer>
 #include <QtCore/QTimer>
 #include <QtCore/QUrl>
 #include <QtGui/QDesktopServices>
+#include <QtWidgets/QFileDialog>
 #include <QtWidgets/QMessageBox>
 
 ZReportAction::ZReportAction(ZDocumentArea *area, QWidget *parent)
@@ -19,9 +22,11 @@ ZReportAction::ZReportAction(ZDocumentArea *area, QWidget *parent)
 {
     setObjectName(QStringLiteral("actionReport"));
     setStatusTip(tr("Make a report of the active document"));
-    connect(this, &QAction::triggered, this, &ZReportAction::makeReport);
+    connect(this, &QAction::triggered, this, &ZReportAction::onTriggered);
     if (m_area) {
         connect(m_area, &ZDocumentArea::documentWindowOpened, this, &ZReportAction::updateEnabled);
+        // A live view is known as one once its window is up.
+        connect(m_area, &ZDocumentArea::documentWindowActivated, this, &ZReportAction::updateEnabled);
         connect(m_area, &ZDocumentArea::documentWindowClosed, this,
                 [this] { QTimer::singleShot(0, this, &ZReportAction::updateEnabled); });
     }
@@ -50,13 +55,96 @@ void ZReportAction::setTemplatePath(const QString &path)
     m_template = path;
 }
 
+namespace {
+
+bool isImageDocument(const ZDocumentWindow *window)
+{
+    return window && window->document() && !ZLiveView::of(window->document());
+}
+
+struct FileType
+{
+    const char *format;
+    const char *filter;
+};
+
+const FileType fileTypes[] = {
+    {"docx", QT_TRANSLATE_NOOP("ZReportAction", "Word document (*.docx)")},
+    {"pdf", QT_TRANSLATE_NOOP("ZReportAction", "PDF document (*.pdf)")},
+    {"html", QT_TRANSLATE_NOOP("ZReportAction", "Web page (*.html)")},
+};
+
+} // namespace
+
+ZDocumentWindow *ZReportAction::reportedWindow() const
+{
+    if (!m_area)
+        return nullptr;
+    if (ZDocumentWindow *active = m_area->activeDocumentWindow(); isImageDocument(active))
+        return active;
+    // The image document used last, when a live view (or nothing) is active.
+    const QList<QMdiSubWindow *> history = m_area->subWindowList(QMdiArea::ActivationHistoryOrder);
+    for (auto it = history.crbegin(); it != history.crend(); ++it) {
+        auto *window = qobject_cast<ZDocumentWindow *>(*it);
+        if (isImageDocument(window))
+            return window;
+    }
+    return nullptr;
+}
+
+void ZReportAction::onTriggered()
+{
+    if (ZDiscardQuestion::canAsk())
+        makeReportWithDialog();
+    else
+        makeReport();
+}
+
 bool ZReportAction::makeReport()
 {
-    ZDocumentWindow *window = m_area ? m_area->activeDocumentWindow() : nullptr;
-    if (!window && m_area && m_area->documentWindows().size() == 1)
-        window = m_area->documentWindows().first();
-    const ZReportExporter::Result result = ZReportExporter::exportReport(window ? window->scene() : nullptr,
-                                                                         templatePath());
+    ZDocumentWindow *window = reportedWindow();
+    return finish(ZReportExporter::exportReport(window ? window->scene() : nullptr, templatePath()));
+}
+
+bool ZReportAction::makeReportWithDialog()
+{
+    ZDocumentWindow *window = reportedWindow();
+    if (!window)
+        return finish(ZReportExporter::exportReport(nullptr, templatePath()));
+    const QString folder = ZReportExporter::defaultFolder();
+    QDir().mkpath(folder);
+    const QString format = ZReportExporter::defaultFormat();
+    QFileDialog dialog(m_parent, tr("Save Report"),
+                       QDir(folder).filePath(ZReportExporter::defaultFileName(window->scene())));
+    dialog.setObjectName(QStringLiteral("ReportFileDialog"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    QStringList filters;
+    QString selected;
+    for (const FileType &type : fileTypes) {
+        filters.append(tr(type.filter));
+        if (format == QLatin1String(type.format))
+            selected = filters.last();
+    }
+    dialog.setNameFilters(filters);
+    dialog.selectNameFilter(selected);
+    dialog.setDefaultSuffix(format);
+    // A name without a suffix gets the chosen type's.
+    connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, filters](const QString &filter) {
+        const qsizetype index = filters.indexOf(filter);
+        if (index >= 0)
+            dialog.setDefaultSuffix(QString::fromLatin1(fileTypes[index].format));
+    });
+    const QPointer<ZDocumentWindow> guarded(window);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return false;
+    // The document may have gone while the dialog was open.
+    if (!guarded)
+        return finish(ZReportExporter::exportReport(nullptr, templatePath()));
+    return finish(ZReportExporter::exportReportAs(guarded->scene(), dialog.selectedFiles().first(), templatePath()));
+}
+
+bool ZReportAction::finish(const ZReportExporter::Result &result)
+{
     m_report = result.path;
     QString text;
     if (result.ok)
@@ -83,5 +171,10 @@ bool ZReportAction::makeReport()
 
 void ZReportAction::updateEnabled()
 {
-    setEnabled(m_area && !m_area->documentWindows().isEmpty());
+    bool any = false;
+    if (m_area) {
+        for (const ZDocumentWindow *window : m_area->documentWindows())
+            any = any || isImageDocument(window);
+    }
+    setEnabled(any);
 }

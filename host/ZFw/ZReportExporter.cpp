@@ -111,7 +111,41 @@ QList<ZReportExporter::Row> ZReportExporter::rows(const ZDocumentScene *scene)
     return result;
 }
 
+QString ZReportExporter::defaultFolder()
+{
+    return setting("reports/export/directory", FSUtils::documentsPath() + QStringLiteral("/Reports")).toString();
+}
+
+QString ZReportExporter::defaultFormat()
+{
+    const QString format = setting("reports/export/format", QStringLiteral("docx")).toString().toLower();
+    return formatOf(QStringLiteral("report.") + format).isEmpty() ? QStringLiteral("docx") : format;
+}
+
+QString ZReportExporter::formatOf(const QString &path)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == QLatin1String("docx") || suffix == QLatin1String("pdf") || suffix == QLatin1String("html"))
+        return suffix;
+    return QString();
+}
+
+QString ZReportExporter::defaultFileName(const ZDocumentScene *scene)
+{
+    const ZDocument *document = scene ? scene->document() : nullptr;
+    const QString base = !document || QFileInfo(document->filePath()).completeBaseName().isEmpty()
+                             ? tr("Report")
+                             : QFileInfo(document->filePath()).completeBaseName() + tr(" report");
+    return QStringLiteral("%1.%2").arg(base, defaultFormat());
+}
+
 ZReportExporter::Result ZReportExporter::exportReport(ZDocumentScene *scene, const QString &templatePath)
+{
+    return exportReportAs(scene, QString(), templatePath);
+}
+
+ZReportExporter::Result ZReportExporter::exportReportAs(ZDocumentScene *scene, const QString &chosenPath,
+                                                        const QString &templatePath)
 {
     Result result;
     if (!scene || !scene->document()) {
@@ -124,13 +158,24 @@ ZReportExporter::Result ZReportExporter::exportReport(ZDocumentScene *scene, con
         return result;
     }
 
-    QString format = setting("reports/export/format", QStringLiteral("docx")).toString().toLower();
-    if (format != QLatin1String("docx") && format != QLatin1String("pdf") && format != QLatin1String("html")) {
-        result.notes.append(tr("The report format \"%1\" is unknown; the report is saved as DOCX.").arg(format));
-        format = QStringLiteral("docx");
+    QString format;
+    QString folder;
+    if (chosenPath.isEmpty()) {
+        format = setting("reports/export/format", QStringLiteral("docx")).toString().toLower();
+        if (format != QLatin1String("docx") && format != QLatin1String("pdf") && format != QLatin1String("html")) {
+            result.notes.append(tr("The report format \"%1\" is unknown; the report is saved as DOCX.").arg(format));
+            format = QStringLiteral("docx");
+        }
+        folder = defaultFolder();
+    } else {
+        format = formatOf(chosenPath);
+        if (format.isEmpty()) {
+            result.error = tr("A report is saved as DOCX, PDF or HTML, not as %1.")
+                               .arg(QDir::toNativeSeparators(QFileInfo(chosenPath).fileName()));
+            return result;
+        }
+        folder = QFileInfo(chosenPath).absolutePath();
     }
-    const QString folder =
-        setting("reports/export/directory", FSUtils::documentsPath() + QStringLiteral("/Reports")).toString();
     if (folder.isEmpty() || !QDir().mkpath(folder)) {
         result.error = tr("The report folder %1 cannot be made.").arg(QDir::toNativeSeparators(folder));
         return result;
@@ -153,7 +198,10 @@ ZReportExporter::Result ZReportExporter::exportReport(ZDocumentScene *scene, con
         return result;
     }
     QString reason;
-    const QString output = reservePath(QDir(folder), base, format, &reason);
+    // A chosen file is written beside, in the work folder, and replaces the
+    // file there only once the report is whole.
+    const QString output = chosenPath.isEmpty() ? reservePath(QDir(folder), base, format, &reason)
+                                                : work.filePath(QStringLiteral("report.") + format);
     if (output.isEmpty()) {
         result.error = tr("The report cannot be saved in %1: %2").arg(QDir::toNativeSeparators(folder), reason);
         return result;
@@ -169,7 +217,7 @@ ZReportExporter::Result ZReportExporter::exportReport(ZDocumentScene *scene, con
             if (!kept)
                 QFile::remove(path);
         }
-    } reservation{output};
+    } reservation{chosenPath.isEmpty() ? output : QString()};
 
     try {
         std::unique_ptr<folioknit::IReportMerger> merger = folioknit::make_docx_merger();
@@ -242,6 +290,28 @@ ZReportExporter::Result ZReportExporter::exportReport(ZDocumentScene *scene, con
     if (withWord && format != QLatin1String("docx"))
         result.notes.append(tr("Microsoft Word is not available on this system; LibreOffice converted the report."));
 #endif
+    if (!chosenPath.isEmpty()) {
+        // Copied into the chosen folder under a name of its own first, so
+        // that the file it replaces goes only when the new one is there.
+        const QString target = QFileInfo(chosenPath).absoluteFilePath();
+        QString copyReason;
+        const QString copy = reservePath(QDir(folder), QFileInfo(target).completeBaseName() + QStringLiteral(".new"),
+                                         format, &copyReason);
+        if (copy.isEmpty() || !QFile::remove(copy) || !QFile::copy(output, copy)) {
+            if (!copy.isEmpty())
+                QFile::remove(copy);
+            result.error = tr("The report cannot be written to %1.").arg(QDir::toNativeSeparators(target));
+            return result;
+        }
+        if ((QFileInfo::exists(target) && !QFile::remove(target)) || !QFile::rename(copy, target)) {
+            QFile::remove(copy);
+            result.error = tr("The report cannot replace %1.").arg(QDir::toNativeSeparators(target));
+            return result;
+        }
+        result.ok = true;
+        result.path = target;
+        return result;
+    }
     reservation.kept = true;
     result.ok = true;
     result.path = output;

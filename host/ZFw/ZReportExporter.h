@@ -47,6 +47,20 @@ public:
     // the same time each keep a file of their own. A failed export leaves no
     // file. Never throws.
     static Result exportReport(ZDocumentScene *scene, const QString &templatePath = QString());
+    // The same, saved as the file the user chose, in the format its suffix
+    // names (docx, pdf or html). An existing file there is replaced (the
+    // user confirmed it) only once the new report is made; a failed export
+    // leaves it as it was.
+    static Result exportReportAs(ZDocumentScene *scene, const QString &path, const QString &templatePath = QString());
+
+    // What the "reports/" settings choose for a report of the scene's
+    // document: the folder, the format (docx, pdf or html) and the file name
+    // in the folder, for the dialog to propose.
+    static QString defaultFolder();
+    static QString defaultFormat();
+    static QString defaultFileName(const ZDocumentScene *scene);
+    // The format a file's suffix names, or empty for none of the three.
+    static QString formatOf(const QString &path);
 
     ZReportExporter() = delete;
 };

@@ -19,6 +19,7 @@
 #include <ZDocumentWindow.h>
 #include <ZImage.h>
 #include <ZLiveView.h>
+#include <ZReportAction.h>
 
 #include <pylon/PylonEmulator.h>
 
@@ -68,6 +69,7 @@ private slots:
     void imagesOfEveryLayout_data();
     void imagesOfEveryLayout();
     void propertiesFromTheDock();
+    void reportNeverOfALiveView();
     void cameraRemovedWhileStreaming();
     void framesAfterCloseAreDropped();
     void streamErrorsAreShownInTheDock();
@@ -224,6 +226,40 @@ void tst_HostLiveView::imagesOfEveryLayout()
             QCOMPARE(int(shown.constScanLine(y)[x]), 10 * y + x);
     }
     QVERIFY(ZLiveView::toQImage(ZImage()).isNull());
+}
+
+void tst_HostLiveView::reportNeverOfALiveView()
+{
+    ZDevicesDock *dock = m_window->devicesDock();
+    ZDevice *camera = device("L100");
+    QVERIFY(camera);
+    ZReportAction *report = m_window->reportAction();
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    // A live view alone: nothing to report.
+    QPointer<ZDocumentWindow> live = dock->openLiveView(camera);
+    QVERIFY(live);
+    m_window->documentArea()->setActiveSubWindow(live);
+    QVERIFY(!report->reportedWindow());
+    QVERIFY(!report->isEnabled());
+    QVERIFY(!report->makeReport());
+
+    // With an image document, the report is of the image, also while the
+    // live view is the active window.
+    m_window->openFiles({HostTest::sampleImage()});
+    ZDocumentWindow *image = nullptr;
+    for (ZDocumentWindow *window : m_window->documentArea()->documentWindows()) {
+        if (window != live)
+            image = window;
+    }
+    QVERIFY(image);
+    QVERIFY(report->isEnabled());
+    m_window->documentArea()->setActiveSubWindow(image);
+    QCOMPARE(report->reportedWindow(), image);
+    m_window->documentArea()->setActiveSubWindow(live);
+    QCOMPARE(m_window->documentArea()->activeDocumentWindow(), live.data());
+    QCOMPARE(report->reportedWindow(), image);
+    live->close();
 }
 
 void tst_HostLiveView::propertiesFromTheDock()

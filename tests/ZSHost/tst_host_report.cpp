@@ -32,8 +32,16 @@
 #include <QtCore/QProcess>
 #include <QtCore/QSet>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QTimer>
 #include <QtGui/QImage>
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QFileDialog>
+#include <QtWidgets/QMessageBox>
+#include <QtWidgets/QPushButton>
+
+#include <functional>
 
 namespace {
 
@@ -67,6 +75,30 @@ void set(const char *key, const QVariant &value)
     ZAbstractAppConfig::setSetting(QString::fromLatin1(key), value);
 }
 
+// Answers the next modal dialog once it is open: the first step gets the
+// dialog, and may itself wait for a further one (the confirmation that the
+// file dialog opens from within its accept).
+void whenModal(std::function<void(QWidget *)> step)
+{
+    auto *timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, step] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        step(modal);
+    });
+    timer->start();
+}
+
+QFileDialog *asFileDialog(QWidget *modal)
+{
+    auto *dialog = qobject_cast<QFileDialog *>(modal);
+    return dialog && dialog->objectName() == QLatin1String("ReportFileDialog") ? dialog : nullptr;
+}
+
 } // namespace
 
 class tst_HostReport : public QObject
@@ -86,6 +118,10 @@ private slots:
     void failuresAreShown();
     void exportsAtOnceKeepTheirFiles();
     void exportWhenTold();
+    void dialogProposesTheSettings_data();
+    void dialogProposesTheSettings();
+    void dialogSavesWhereChosen();
+    void dialogConfirmsReplacing();
 
 private:
     void placeTwo();
@@ -411,6 +447,143 @@ void tst_HostReport::exportWhenTold()
     QFile list(listPath);
     QVERIFY(list.open(QIODevice::WriteOnly));
     list.write(paths.join(QLatin1Char('\n')).toUtf8());
+}
+
+void tst_HostReport::dialogProposesTheSettings_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("filter");
+    QTest::newRow("docx") << "docx" << "micrograph report.docx" << "Word document (*.docx)";
+    QTest::newRow("pdf") << "PDF" << "micrograph report.pdf" << "PDF document (*.pdf)";
+    QTest::newRow("html") << "html" << "micrograph report.html" << "Web page (*.html)";
+    QTest::newRow("unknown") << "odt" << "micrograph report.docx" << "Word document (*.docx)";
+}
+
+void tst_HostReport::dialogProposesTheSettings()
+{
+    QFETCH(QString, format);
+    QFETCH(QString, file);
+    QFETCH(QString, filter);
+    QVERIFY(Application::instance()->asksQuestions());
+    set("reports/export/format", format);
+    const QString folder = m_out.filePath(QStringLiteral("proposed"));
+    set("reports/export/directory", folder);
+    QString seenFolder, seenFile, seenFilter;
+    whenModal([&](QWidget *modal) {
+        QFileDialog *dialog = asFileDialog(modal);
+        if (!dialog) {
+            modal->close();
+            return;
+        }
+        seenFolder = dialog->directory().absolutePath();
+        seenFile = QFileInfo(dialog->selectedFiles().value(0)).fileName();
+        seenFilter = dialog->selectedNameFilter();
+        dialog->reject();
+    });
+    m_window->reportAction()->trigger();
+    QCOMPARE(seenFolder, QDir(folder).absolutePath());
+    QCOMPARE(seenFile, file);
+    QCOMPARE(seenFilter, filter);
+    // Cancelled: no report, no file.
+    QVERIFY(m_window->reportAction()->lastReport().isEmpty());
+    QVERIFY(QDir(folder).entryList(QDir::Files).isEmpty());
+}
+
+void tst_HostReport::dialogSavesWhereChosen()
+{
+    placeTwo();
+    if (QTest::currentTestFailed())
+        return;
+    m_window->reportAction()->setTemplatePath(templatePath());
+    // The settings' format is PDF, but the chosen file type decides.
+    set("reports/export/format", QStringLiteral("pdf"));
+    const QString chosen = m_out.filePath(QStringLiteral("elsewhere/chosen name.docx"));
+    QVERIFY(QDir().mkpath(QFileInfo(chosen).absolutePath()));
+    const QStringList inSettingsFolder = QDir(m_out.path()).entryList(QDir::Files);
+    whenModal([&](QWidget *modal) {
+        QFileDialog *dialog = asFileDialog(modal);
+        QVERIFY(dialog);
+        dialog->selectFile(chosen);
+        static_cast<QDialog *>(dialog)->accept();
+    });
+    m_window->reportAction()->trigger();
+    QVERIFY2(m_window->reportAction()->lastReport() == chosen, qPrintable(m_window->reportAction()->lastMessage()));
+    QVERIFY(QFileInfo(chosen).isFile());
+    const QString xml = QString::fromUtf8(readZip(chosen).value(QStringLiteral("word/document.xml")));
+    QVERIFY(xml.contains(QStringLiteral(">Segment by two points<")));
+    // Nothing else was left in that folder or the settings' one.
+    QCOMPARE(QDir(QFileInfo(chosen).absolutePath()).entryList(QDir::Files), QStringList{QStringLiteral("chosen name.docx")});
+    QCOMPARE(QDir(m_out.path()).entryList(QDir::Files), inSettingsFolder);
+
+    // A name without a suffix takes the chosen type's.
+    const QString bare = m_out.filePath(QStringLiteral("elsewhere/no suffix"));
+    whenModal([&](QWidget *modal) {
+        QFileDialog *dialog = asFileDialog(modal);
+        QVERIFY(dialog);
+        // As the user picks the type in the dialog's list.
+        auto *types = dialog->findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
+        QVERIFY(types);
+        const int word = types->findText(QStringLiteral("Word document (*.docx)"));
+        QVERIFY(word >= 0);
+        types->setCurrentIndex(word);
+        Q_EMIT types->activated(word);
+        Q_EMIT types->textActivated(types->itemText(word));
+        dialog->selectFile(bare);
+        static_cast<QDialog *>(dialog)->accept();
+    });
+    m_window->reportAction()->trigger();
+    QCOMPARE(m_window->reportAction()->lastReport(), bare + QStringLiteral(".docx"));
+    QVERIFY(QFileInfo(bare + QStringLiteral(".docx")).isFile());
+}
+
+void tst_HostReport::dialogConfirmsReplacing()
+{
+    placeTwo();
+    if (QTest::currentTestFailed())
+        return;
+    m_window->reportAction()->setTemplatePath(templatePath());
+    const QString chosen = m_out.filePath(QStringLiteral("replaced/existing.docx"));
+    QVERIFY(QDir().mkpath(QFileInfo(chosen).absolutePath()));
+    {
+        QFile old(chosen);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("the report of before");
+    }
+    const auto replace = [&](QMessageBox::StandardButton answer, bool *asked) {
+        whenModal([&, answer, asked](QWidget *modal) {
+            QFileDialog *dialog = asFileDialog(modal);
+            QVERIFY(dialog);
+            dialog->selectFile(chosen);
+            // The confirmation comes from within the accept.
+            whenModal([&, answer, asked, dialog](QWidget *confirmation) {
+                auto *box = qobject_cast<QMessageBox *>(confirmation);
+                *asked = box != nullptr;
+                if (box && box->button(answer))
+                    box->button(answer)->click();
+                else
+                    confirmation->close();
+                if (answer != QMessageBox::Yes)
+                    QTimer::singleShot(50, dialog, &QDialog::reject);
+            });
+            static_cast<QDialog *>(dialog)->accept();
+        });
+        m_window->reportAction()->trigger();
+    };
+    bool asked = false;
+    replace(QMessageBox::No, &asked);
+    QVERIFY(asked);
+    QFile old(chosen);
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QCOMPARE(old.readAll(), QByteArray("the report of before"));
+    old.close();
+
+    asked = false;
+    replace(QMessageBox::Yes, &asked);
+    QVERIFY(asked);
+    QCOMPARE(m_window->reportAction()->lastReport(), chosen);
+    QVERIFY(readZip(chosen).contains(QStringLiteral("word/document.xml")));
+    QCOMPARE(QDir(QFileInfo(chosen).absolutePath()).entryList(QDir::Files), QStringList{QStringLiteral("existing.docx")});
 }
 
 ZS_HOST_TEST_MAIN(tst_HostReport)
