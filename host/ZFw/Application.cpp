@@ -15,10 +15,34 @@
 #include <QtCore/QMetaMethod>
 #include <QtCore/QPointer>
 #include <QtGui/QFileOpenEvent>
+#include <QtWidgets/QMessageBox>
 
 namespace {
 const char logCategory[] = "ZFw";
 const char sourcePath[] = "host/ZFw/Application";
+// Settings that cannot be stored are lost at the end of the session: said
+// once, without stopping anyone, once the event loop runs (the failure may
+// come before any window, or on another thread).
+void tellSettingsCannotBeStored(const QString &path, const QString &reason)
+{
+    QMetaObject::invokeMethod(
+        qApp,
+        [path, reason] {
+            auto *box = new QMessageBox(QMessageBox::Warning, QCoreApplication::applicationName(),
+                                        QCoreApplication::translate("Application", "The settings cannot be stored."),
+                                        QMessageBox::Ok, QApplication::activeWindow());
+            box->setObjectName(QStringLiteral("SettingsStoreMessage"));
+            box->setInformativeText(
+                QCoreApplication::translate("Application", "%1: %2. Changes to the settings are lost when the "
+                                                           "program ends.")
+                    .arg(path, reason));
+            box->setAttribute(Qt::WA_DeleteOnClose);
+            box->setWindowModality(Qt::NonModal);
+            box->show();
+        },
+        Qt::QueuedConnection);
+}
+
 } // namespace
 
 class ApplicationPrivate
@@ -51,6 +75,7 @@ Application::Application(int &argc, char **argv) : QApplication(argc, argv), d(s
     setApplicationName(ZBranding::productName());
     setApplicationVersion(ZBranding::version());
     ZCore::setDefaultLanguage(ZBranding::defaultLanguage());
+    ZSettingsFile::setStoreFailureHandler(tellSettingsCannotBeStored);
     ZSettingsFile::open();
 
     QCommandLineParser parser;
@@ -102,6 +127,7 @@ Application::Application(int &argc, char **argv) : QApplication(argc, argv), d(s
 
 Application::~Application()
 {
+    ZSettingsFile::setStoreFailureHandler({});
     d->headless.reset();
     d->script.reset();
     ZStartupTrace::write(QStringLiteral("application destroyed"));

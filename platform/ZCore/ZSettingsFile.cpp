@@ -1,5 +1,7 @@
 #include "ZSettingsFile.h"
 
+#include <ZLog.h>
+
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QMutex>
@@ -8,16 +10,10 @@
 
 #include <memory>
 
-class ZSettingsFilePrivate
-{
-public:
-    explicit ZSettingsFilePrivate(const QString &path) : settings(path, QSettings::IniFormat) {}
-
-    mutable QMutex mutex;
-    QSettings settings;
-};
-
 namespace {
+
+const char logCategory[] = "ZCore";
+const char sourcePath[] = "platform/ZCore/ZSettingsFile";
 
 std::unique_ptr<ZSettingsFile> &currentFile()
 {
@@ -25,9 +21,97 @@ std::unique_ptr<ZSettingsFile> &currentFile()
     return file;
 }
 
+QMutex &handlerMutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
+
+ZSettingsFile::StoreFailureHandler &storeFailureHandler()
+{
+    static ZSettingsFile::StoreFailureHandler handler;
+    return handler;
+}
+
+// Why a settings file at path cannot be written, as far as the file system
+// tells; empty when nothing stands in the way.
+QString obstacle(const QString &path)
+{
+    const QFileInfo file(path);
+    if (file.isDir())
+        return QStringLiteral("a folder is in its place");
+    const QFileInfo folder(file.absolutePath());
+    if (!folder.isDir())
+        return QStringLiteral("its folder %1 cannot be made").arg(QDir::toNativeSeparators(folder.filePath()));
+    if (file.exists() && !file.isReadable())
+        return QStringLiteral("it cannot be read");
+    if (file.exists() && !file.isWritable())
+        return QStringLiteral("it is read-only");
+    if (!file.exists() && !folder.isWritable())
+        return QStringLiteral("its folder %1 is read-only").arg(QDir::toNativeSeparators(folder.filePath()));
+    return QString();
+}
+
 } // namespace
 
-ZSettingsFile::ZSettingsFile(const QString &path) : d_ptr(new ZSettingsFilePrivate(path)) {}
+class ZSettingsFilePrivate
+{
+public:
+    explicit ZSettingsFilePrivate(const QString &path) : settings(path, QSettings::IniFormat) {}
+
+    // Writes what is pending; the mutex held. A first failure is kept and
+    // returned in *first, to be told once the mutex is released.
+    bool syncLocked(QString *first)
+    {
+        settings.sync();
+        if (settings.status() == QSettings::NoError)
+            return true;
+        QString reason = obstacle(settings.fileName());
+        if (reason.isEmpty())
+            reason = settings.status() == QSettings::FormatError ? QStringLiteral("it is not a settings file")
+                                                                 : QStringLiteral("it cannot be written");
+        if (error.isEmpty()) {
+            error = reason;
+            *first = reason;
+        }
+        return false;
+    }
+
+    // The first failure of the file: logged and told, outside the mutex (the
+    // handler may read the settings).
+    void tell(const QString &reason) const
+    {
+        if (reason.isEmpty())
+            return;
+        const QString path = QDir::toNativeSeparators(settings.fileName());
+        ZLog::logStream(logCategory, Q_FUNC_INFO, sourcePath, __LINE__)
+            << "the settings cannot be stored in" << path << ":" << reason;
+        ZSettingsFile::StoreFailureHandler handler;
+        {
+            QMutexLocker lock(&handlerMutex());
+            handler = storeFailureHandler();
+        }
+        if (handler)
+            handler(path, reason);
+    }
+
+    mutable QMutex mutex;
+    QSettings settings;
+    QString error;
+};
+
+ZSettingsFile::ZSettingsFile(const QString &path) : d_ptr(new ZSettingsFilePrivate(path))
+{
+    Q_D(ZSettingsFile);
+    // Settings that will not be kept are told at once, not at the first
+    // change.
+    QString reason = obstacle(path);
+    if (reason.isEmpty() && d->settings.status() != QSettings::NoError)
+        reason = d->settings.status() == QSettings::FormatError ? QStringLiteral("it is not a settings file")
+                                                                : QStringLiteral("it cannot be read");
+    d->error = reason;
+    d->tell(reason);
+}
 
 ZSettingsFile::~ZSettingsFile()
 {
@@ -51,6 +135,12 @@ ZSettingsFile *ZSettingsFile::open(const QString &path)
 void ZSettingsFile::close()
 {
     currentFile().reset();
+}
+
+void ZSettingsFile::setStoreFailureHandler(StoreFailureHandler handler)
+{
+    QMutexLocker lock(&handlerMutex());
+    storeFailureHandler() = std::move(handler);
 }
 
 QString ZSettingsFile::defaultPath()
@@ -81,11 +171,17 @@ bool ZSettingsFile::contains(const QString &key) const
 void ZSettingsFile::setValue(const QString &key, const QVariant &value)
 {
     Q_D(ZSettingsFile);
-    QMutexLocker lock(&d->mutex);
-    if (value.isValid())
-        d->settings.setValue(key, value);
-    else
-        d->settings.remove(key);
+    QString first;
+    {
+        QMutexLocker lock(&d->mutex);
+        if (value.isValid())
+            d->settings.setValue(key, value);
+        else
+            d->settings.remove(key);
+        // Settings change seldom: written now, so that a failure is known now.
+        d->syncLocked(&first);
+    }
+    d->tell(first);
 }
 
 QStringList ZSettingsFile::keys() const
@@ -98,7 +194,19 @@ QStringList ZSettingsFile::keys() const
 bool ZSettingsFile::sync()
 {
     Q_D(ZSettingsFile);
+    QString first;
+    bool ok = false;
+    {
+        QMutexLocker lock(&d->mutex);
+        ok = d->syncLocked(&first);
+    }
+    d->tell(first);
+    return ok;
+}
+
+QString ZSettingsFile::storeError() const
+{
+    Q_D(const ZSettingsFile);
     QMutexLocker lock(&d->mutex);
-    d->settings.sync();
-    return d->settings.status() == QSettings::NoError;
+    return d->error;
 }

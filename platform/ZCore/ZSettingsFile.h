@@ -7,6 +7,8 @@
 #include <QtCore/QStringList>
 #include <QtCore/QVariant>
 
+#include <functional>
+
 class ZSettingsFilePrivate;
 
 // The file in which the application's settings persist between runs (an INI
@@ -27,14 +29,23 @@ public:
     // and application.
     static QString defaultPath();
 
+    // Told, once per opened file, the first time its settings cannot be
+    // stored (found when it is opened or when a value is written): the file's
+    // path and why. Runs on the thread that met the failure; the failure is
+    // logged as well.
+    using StoreFailureHandler = std::function<void(const QString &path, const QString &reason)>;
+    static void setStoreFailureHandler(StoreFailureHandler handler);
+
     QString path() const;
     QVariant value(const QString &key) const;
     bool contains(const QString &key) const;
-    // An invalid value removes the key.
+    // An invalid value removes the key. Written to the file at once.
     void setValue(const QString &key, const QVariant &value);
     QStringList keys() const;
     // Writes pending changes; false when the file cannot be written.
     bool sync();
+    // Why the settings cannot be stored; empty while they can.
+    QString storeError() const;
 
     ~ZSettingsFile();
 

@@ -4,6 +4,7 @@
 #include <ZDocument.h>
 #include <ZDocumentArea.h>
 #include <ZDocumentWindow.h>
+#include <ZSettingsFile.h>
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -13,6 +14,7 @@
 #include <QtGui/QImage>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
+#include <QtWidgets/QMessageBox>
 
 class tst_ZFwApplication : public QObject
 {
@@ -24,6 +26,7 @@ private slots:
     void initFailsWhenAFolderCannotBeMade();
     void filesHandedOverWhileStartingAreHeld();
     void laterFilesReachTheMainWindow();
+    void settingsThatCannotBeStoredAreToldOnce();
 };
 
 void tst_ZFwApplication::namesComeFromTheBrand()
@@ -92,6 +95,40 @@ void tst_ZFwApplication::laterFilesReachTheMainWindow()
     QCoreApplication::postEvent(app, new QFileOpenEvent(path));
     QTRY_COMPARE(window.documentArea()->documentWindows().size(), 1);
     QCOMPARE(window.documentArea()->documentWindows().first()->document()->filePath(), path);
+}
+
+// A folder where the settings file should be: one message that does not
+// stop anyone, with the path, however often the settings change.
+void tst_ZFwApplication::settingsThatCannotBeStoredAreToldOnce()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("settings.ini"));
+    QVERIFY(QDir().mkpath(path));
+    const auto boxes = [] {
+        QList<QMessageBox *> found;
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            auto *box = qobject_cast<QMessageBox *>(widget);
+            if (box && box->objectName() == QLatin1String("SettingsStoreMessage") && box->isVisible())
+                found.append(box);
+        }
+        return found;
+    };
+    QVERIFY(boxes().isEmpty());
+    ZSettingsFile *file = ZSettingsFile::open(path);
+    QTRY_COMPARE(boxes().size(), 1);
+    QMessageBox *box = boxes().first();
+    QCOMPARE(box->text(), QStringLiteral("The settings cannot be stored."));
+    QVERIFY2(box->informativeText().startsWith(QDir::toNativeSeparators(path) + QStringLiteral(": a folder is in its place")),
+             qPrintable(box->informativeText()));
+    QVERIFY(!box->isModal());
+    for (int i = 0; i < 3; ++i)
+        file->setValue(QStringLiteral("test/value"), i);
+    QVERIFY(!file->sync());
+    QTest::qWait(50);
+    QCOMPARE(boxes().size(), 1);
+    box->close();
+    ZSettingsFile::open();
 }
 
 int main(int argc, char **argv)

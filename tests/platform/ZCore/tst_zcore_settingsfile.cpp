@@ -8,9 +8,12 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QSettings>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
+
+#include <unistd.h>
 
 
 namespace {
@@ -38,6 +41,8 @@ private slots:
     void settingReadsTheFileBeforeAConfigurationExists();
     void fileStoreWritesThrough();
     void memoryStoreLeavesTheFileAlone();
+    void settingsThatCannotBeStoredAreTold_data();
+    void settingsThatCannotBeStoredAreTold();
     void extensionsCopyAsideAndSkipIdenticalFiles();
     void versionText_data();
     void versionText();
@@ -113,6 +118,70 @@ void tst_ZCoreSettingsFile::memoryStoreLeavesTheFileAlone()
         QCOMPARE(ZAbstractAppConfig::setting(QStringLiteral("test/declared")).toInt(), 9);
     }
     QVERIFY(!ZSettingsFile::current()->contains(QStringLiteral("test/declared")));
+}
+
+void tst_ZCoreSettingsFile::settingsThatCannotBeStoredAreTold_data()
+{
+    QTest::addColumn<QString>("obstacle");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("a file that can be written") << "none" << QString();
+    QTest::newRow("a folder in the file's place") << "folder" << "a folder is in its place";
+    QTest::newRow("a file in the way of its folder (a home that cannot be written)")
+        << "blocked" << "its folder %1 cannot be made";
+    QTest::newRow("a read-only file") << "read-only" << "it is read-only";
+    QTest::newRow("an unreadable file") << "unreadable" << "it cannot be read";
+}
+
+// What the user is told, once, and what is kept.
+void tst_ZCoreSettingsFile::settingsThatCannotBeStoredAreTold()
+{
+    QFETCH(QString, obstacle);
+    QFETCH(QString, reason);
+    QString path = m_dir->filePath(QStringLiteral("settings.ini"));
+    if (obstacle == QLatin1String("folder")) {
+        QVERIFY(QDir().mkpath(path));
+    } else if (obstacle == QLatin1String("blocked")) {
+        QVERIFY(writeFile(m_dir->filePath(QStringLiteral("home")), "a file, not a folder"));
+        path = m_dir->filePath(QStringLiteral("home/config/settings.ini"));
+        reason = reason.arg(QDir::toNativeSeparators(m_dir->filePath(QStringLiteral("home/config"))));
+    } else if (obstacle == QLatin1String("read-only") || obstacle == QLatin1String("unreadable")) {
+        // Permissions do not stop the superuser.
+        if (::geteuid() == 0)
+            QSKIP("the tests run as root, whom file permissions do not stop");
+        QVERIFY(writeFile(path, "[test]\nkept=1\n"));
+        QVERIFY(QFile::setPermissions(path, obstacle == QLatin1String("read-only") ? QFile::ReadOwner
+                                                                                   : QFile::WriteOwner));
+    }
+    QStringList told;
+    ZSettingsFile::setStoreFailureHandler(
+        [&told](const QString &file, const QString &why) { told.append(file + QStringLiteral(": ") + why); });
+    const QString expected = QDir::toNativeSeparators(path) + QStringLiteral(": ") + reason;
+    if (!reason.isEmpty()) {
+        // The log line, once.
+        QTest::ignoreMessage(QtInfoMsg,
+                             QRegularExpression(QStringLiteral("the settings cannot be stored in ")
+                                                + QRegularExpression::escape(QDir::toNativeSeparators(path)
+                                                                             + QStringLiteral(" : ") + reason)));
+    }
+    ZSettingsFile *file = ZSettingsFile::open(path);
+    file->setValue(QStringLiteral("test/declared"), 11);
+    file->setValue(QStringLiteral("test/other"), 12);
+    const bool synced = file->sync();
+    ZSettingsFile::setStoreFailureHandler({});
+
+    if (reason.isEmpty()) {
+        QVERIFY(synced);
+        QVERIFY(told.isEmpty());
+        QVERIFY(file->storeError().isEmpty());
+        QCOMPARE(QSettings(path, QSettings::IniFormat).value(QStringLiteral("test/declared")).toInt(), 11);
+        return;
+    }
+    QVERIFY(!synced);
+    // Once, however many writes fail.
+    QCOMPARE(told, QStringList{expected});
+    QCOMPARE(file->storeError(), reason);
+    // The session still has its values.
+    QCOMPARE(file->value(QStringLiteral("test/declared")).toInt(), 11);
 }
 
 void tst_ZCoreSettingsFile::extensionsCopyAsideAndSkipIdenticalFiles()
