@@ -129,6 +129,9 @@ private Q_SLOTS:
             "def process(img):\n"
             "    open(os.path.join(os.path.dirname(__file__), 'sleeper.pid'), 'w').write(str(os.getpid()))\n"
             "    time.sleep(600)\n"));
+        QVERIFY(PyBridgeTestHome::write(scripts + "/exits.py",
+            "# zs.kind: filter\n# zs.name: Exits\nimport os\n"
+            "def process(img):\n    os._exit(7)\n"));
         QVERIFY(PyBridgeTestHome::write(scripts + "/fails.py",
             "# zs.kind: analysis\n# zs.name: Fails\n"
             "def analyze(img):\n    raise RuntimeError('nothing to measure')\n"));
@@ -261,7 +264,7 @@ private Q_SLOTS:
         // The module without a kind is no entry.
         QCOMPARE(titles, QStringList({"ZPythonAnalysisNode:Fails", "ZPythonAnalysisNode:Many",
                                       "ZPythonAnalysisNode:Mean", "ZPythonAnalysisNode:Size",
-                                      "ZPythonFilter:Broken", "ZPythonFilter:Invert (NumPy)",
+                                      "ZPythonFilter:Broken", "ZPythonFilter:Exits", "ZPythonFilter:Invert (NumPy)",
                                       "ZPythonFilter:Invert rows", "ZPythonFilter:Runaway",
                                       "ZPythonFilter:Sleeper"}));
         // A new script shows up once the registry rescans.
@@ -384,6 +387,19 @@ private Q_SLOTS:
         ZPythonReplWidget *repl = console();
         QVERIFY(consoleLine(repl, QStringLiteral("print(6 * 7)")).endsWith(QLatin1String("\n42")));
         window->close();
+
+        // A worker that dies says so in the Filters dock; the next run gets a new one.
+        ZDocumentWindow *next = openImage();
+        QVERIFY(m_window->availableFiltersWidget()->addToActiveDocument(available(QStringLiteral("Exits"))));
+        QVERIFY(filtersDone(next->document()));
+        QVERIFY2(m_window->filtersWidget()->statusText().startsWith(
+                         QLatin1String("Exits: The Python worker exited with code 7 while running Exits")),
+                 qPrintable(m_window->filtersWidget()->statusText()));
+        QCOMPARE(next->document()->image(), gradient());
+        QVERIFY(m_window->availableFiltersWidget()->addToActiveDocument(available(QStringLiteral("Invert rows"))));
+        QVERIFY(filtersDone(next->document()));
+        QCOMPARE(qRed(next->document()->image().pixel(0, 0)), 255);
+        next->close();
     }
 
     void analysisRequestsRunTheNodeAskedFor()
