@@ -9,7 +9,9 @@
 
 // What one script run gave: success or the error to show, what it printed
 // (bounded), for a filter the image it made, for an analysis its values and
-// for a console line whether the statement needs more lines.
+// for a console line whether the statement needs more lines. A filter's image
+// may still lie in the shared-memory segment it came back in; the segment
+// returns to its runtime when the last copy of the image goes.
 class ZPYTHON_EXPORT ZScriptResult
 {
 public:

@@ -20,15 +20,17 @@ namespace {
 const QString basePrefix = QStringLiteral("zspool-");
 const QString shmFolder = QStringLiteral("/dev/shm");
 
+// Never destroyed: segments may be let go of during exit (an image that
+// holds one, a plug-in's runtime), after the exit handlers have run.
 QMutex &poolMutex()
 {
-    static QMutex mutex;
-    return mutex;
+    static auto *mutex = new QMutex;
+    return *mutex;
 }
 QHash<QString, qint64> &segments()
 {
-    static QHash<QString, qint64> map;
-    return map;
+    static auto *map = new QHash<QString, qint64>;
+    return *map;
 }
 bool processIsGone(qint64 pid)
 {

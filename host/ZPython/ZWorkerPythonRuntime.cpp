@@ -2,6 +2,7 @@
 
 #include "ZPythonPaths.h"
 #include "ZSharedSegment.h"
+#include "ZSharedSegmentPool.h"
 
 #include <ZAbstractAppConfig.h>
 
@@ -17,6 +18,9 @@
 #include <csignal>
 #include <cstring>
 #include <deque>
+#include <memory>
+#include <mutex>
+#include <vector>
 #include <optional>
 #include <sys/prctl.h>
 #include <unistd.h>
@@ -82,6 +86,58 @@ QString mib(qint64 bytes)
     return m == double(qint64(m)) ? QString::number(qint64(m)) : QString::number(m, 'f', 1);
 }
 
+// Segments free for the next run. A filter's result is handed out in the
+// segment it came back in, without a copy; when the last copy of that image
+// goes, the segment comes back here (from whatever thread that is).
+struct SegmentShelf
+{
+    static constexpr int kept = 2;
+    std::mutex mutex;
+    std::vector<std::unique_ptr<ZSharedSegment>> free;
+    bool closed = false; // once the runtime has shut down, segments go at once
+
+    std::unique_ptr<ZSharedSegment> take(qint64 bytes)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        for (auto it = free.begin(); it != free.end(); ++it) {
+            if ((*it)->size() >= bytes && (*it)->size() <= 2 * bytes) {
+                std::unique_ptr<ZSharedSegment> s = std::move(*it);
+                free.erase(it);
+                return s;
+            }
+        }
+        return nullptr;
+    }
+    void giveBack(std::unique_ptr<ZSharedSegment> segment)
+    {
+        if (!segment || !segment->isValid())
+            return;
+        std::lock_guard<std::mutex> lock(mutex);
+        if (int(free.size()) < kept && !closed)
+            free.push_back(std::move(segment));
+    }
+    void clear(bool close = false)
+    {
+        std::vector<std::unique_ptr<ZSharedSegment>> gone;
+        std::lock_guard<std::mutex> lock(mutex);
+        gone.swap(free);
+        closed = closed || close;
+    }
+};
+
+struct HeldSegment
+{
+    std::shared_ptr<SegmentShelf> shelf;
+    std::unique_ptr<ZSharedSegment> segment;
+};
+
+void giveSegmentBack(void *info)
+{
+    auto *held = static_cast<HeldSegment *>(info);
+    held->shelf->giveBack(std::move(held->segment));
+    delete held;
+}
+
 QByteArray workerCode()
 {
     QFile file(QStringLiteral(":/zpython/zs_worker.py"));
@@ -119,7 +175,8 @@ public:
     Ending ending = Unexpected;
     std::deque<Request> queue;
     std::optional<Request> current;
-    ZSharedSegment segment;
+    std::shared_ptr<SegmentShelf> shelf = std::make_shared<SegmentShelf>();
+    std::unique_ptr<ZSharedSegment> segment; // the running request's
     QTimer timeout;
     QTimer killTimer;
 
@@ -253,20 +310,23 @@ void ZWorkerPythonRuntimePrivate::send(Request r)
             pump();
             return;
         }
-        if (!segment.isValid() || segment.size() < bytes || segment.size() > 2 * bytes) {
-            segment.release();
+        segment = shelf->take(bytes);
+        if (!segment) {
+            segment = std::make_unique<ZSharedSegment>();
             QString why;
-            if (!segment.create(bytes, &why)) {
+            // Free segments of other sizes make room first.
+            if (!segment->create(bytes, &why) && (shelf->clear(), !segment->create(bytes, &why))) {
+                segment.reset();
                 failLater(std::move(r), why);
                 pump();
                 return;
             }
         }
-        std::memcpy(segment.data(), r.image.constBits(), size_t(bytes));
+        std::memcpy(segment->data(), r.image.constBits(), size_t(bytes));
         message.insert(QStringLiteral("op"), r.kind == Request::Filter ? QStringLiteral("filter")
                                                                        : QStringLiteral("analysis"));
         message.insert(QStringLiteral("path"), r.spec.path);
-        message.insert(QStringLiteral("shm"), segment.name());
+        message.insert(QStringLiteral("shm"), segment->name());
         message.insert(QStringLiteral("size"), bytes);
         message.insert(QStringLiteral("width"), r.image.width());
         message.insert(QStringLiteral("height"), r.image.height());
@@ -330,15 +390,28 @@ void ZWorkerPythonRuntimePrivate::onReply(const QJsonObject &reply)
     result.more = reply.value(QLatin1String("more")).toBool();
     if (r.kind == Request::Analysis && result.ok)
         result.values = reply.value(QLatin1String("values")).toObject().toVariantMap();
-    if (r.kind == Request::Filter && result.ok) {
-        QImage out(r.image.size(), r.image.format());
-        std::memcpy(out.bits(), segment.data(), size_t(out.sizeInBytes()));
-        result.image = out;
-    }
     // A view the script kept still shows these pixels: the segment is not
-    // given to another image.
-    if (reply.value(QLatin1String("kept")).toBool())
-        segment.release();
+    // given to another image, nor is the result left in it.
+    const bool kept = reply.value(QLatin1String("kept")).toBool();
+    if (r.kind == Request::Filter && result.ok && segment) {
+        const qint64 cap = qint64(ZAbstractAppConfig::setting(QStringLiteral("python/shm_pool_cap_mib"), 256).toInt())
+                << 20;
+        if (!kept && ZSharedSegmentPool::used() <= cap / 2) {
+            // Half the pool stays free for the runs to come.
+            uchar *bits = segment->data();
+            auto *held = new HeldSegment{shelf, std::move(segment)};
+            result.image = QImage(bits, r.image.width(), r.image.height(), r.image.bytesPerLine(), r.image.format(),
+                                  &giveSegmentBack, held);
+        } else {
+            QImage out(r.image.size(), r.image.format());
+            std::memcpy(out.bits(), segment->data(), size_t(out.sizeInBytes()));
+            result.image = out;
+        }
+    }
+    if (kept)
+        segment.reset();
+    else
+        shelf->giveBack(std::move(segment));
     if (reply.value(QLatin1String("exit")).toBool()) {
         ending = Exited;
         result.output += ZWorkerPythonRuntime::tr("The Python session ended; the next line starts a new one.\n");
@@ -372,8 +445,9 @@ void ZWorkerPythonRuntimePrivate::onFinished(int exitCode, QProcess::ExitStatus 
     pid = 0;
     const bool wasReady = ready;
     ready = false;
-    // The worker's mappings are gone with it; a fresh segment for the next one.
-    segment.release();
+    // The worker's mappings are gone with it; so are the free segments.
+    segment.reset();
+    shelf->clear();
     QString tail = QString::fromUtf8(stderrTail).trimmed();
     if (tail.size() > 2000)
         tail = tail.right(2000);
@@ -433,7 +507,8 @@ void ZWorkerPythonRuntimePrivate::killNow()
     process = nullptr;
     pid = 0;
     ready = false;
-    segment.release();
+    segment.reset();
+    shelf->clear();
 }
 
 void ZWorkerPythonRuntimePrivate::finish(Request r, ZScriptResult result)
@@ -494,6 +569,7 @@ ZWorkerPythonRuntime::~ZWorkerPythonRuntime()
     if (d->current)
         disconnect(d->current->contextConnection);
     d->killNow();
+    d->shelf->clear(true);
 }
 
 ZPythonEnvironment ZWorkerPythonRuntime::environment() const
@@ -690,5 +766,6 @@ void ZWorkerPythonRuntime::shutdownInterpreter()
             d->failLater(std::move(r), tr("The Python runtime has been shut down."));
         }
         d->killNow();
+        d->shelf->clear(true);
     }
 }

@@ -499,6 +499,49 @@ private Q_SLOTS:
                          .isEmpty());
     }
 
+    void resultsStayWhatTheyWere()
+    {
+        // Results come back in shared memory without a copy: a result still
+        // held keeps its pixels through later runs, and through its
+        // worker's death.
+        const ZScriptSpec invert = quickInvert();
+        const ZScriptResult first = filter(invert, pattern(64, 32, QImage::Format_Grayscale8));
+        QVERIFY(first.ok);
+        const QImage expected = first.image.copy();
+        QImage other(64, 32, QImage::Format_Grayscale8);
+        for (int v : {9, 99, 199}) {
+            other.fill(uint(v));
+            const ZScriptResult r = filter(invert, other);
+            QVERIFY(r.ok);
+            QCOMPARE(qGray(r.image.pixel(5, 5)), 255 - v);
+        }
+        QCOMPARE(first.image, expected);
+        const ZScriptSpec crash = script("crash_now.py", "import os\ndef process(img):\n    os._exit(1)\n");
+        QVERIFY(!filter(crash, other).ok);
+        QCOMPARE(first.image, expected);
+        QVERIFY(filter(invert, other).ok);
+        QCOMPARE(first.image, expected);
+    }
+
+    void heldResultsNeverFillThePool()
+    {
+        // Results held by their users never take the room that runs need:
+        // beyond half the pool they are copied out of it.
+        QVERIFY(ZAbstractAppConfig::setSetting(QStringLiteral("python/shm_pool_cap_mib"), 1));
+        QList<QImage> held;
+        QImage image(512, 512, QImage::Format_Grayscale8); // a quarter of the cap
+        for (int i = 0; i < 8; ++i) {
+            image.fill(uint(i));
+            const ZScriptResult r = filter(quickInvert(), image);
+            QVERIFY2(r.ok, qPrintable(r.error));
+            held.append(r.image);
+        }
+        QVERIFY(ZSharedSegmentPool::used() <= qint64(1) << 20);
+        QVERIFY(ZAbstractAppConfig::setSetting(QStringLiteral("python/shm_pool_cap_mib"), QVariant()));
+        for (int i = 0; i < 8; ++i)
+            QCOMPARE(qGray(held.at(i).pixel(100, 100)), 255 - i);
+    }
+
     void outputIsBounded()
     {
         const ZScriptResult r = wait(rt(), rt()->execute(QStringLiteral("for i in range(200000):\n    print('line', i)\n")));
