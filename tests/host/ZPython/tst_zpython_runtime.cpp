@@ -7,6 +7,7 @@
 #include <ZWorkerPythonRuntime.h>
 
 #include <QtCore/QDir>
+#include <QtCore/QProcess>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QSignalSpy>
@@ -394,6 +395,18 @@ private Q_SLOTS:
         QTRY_VERIFY(!processRuns(child));
         QTRY_VERIFY(!processRuns(loner));
         QCOMPARE(eval(QStringLiteral("print('again')")), QStringLiteral("again"));
+    }
+
+    void aVenvRunsItsOwnPython()
+    {
+        const QString root = m_dir.filePath(QStringLiteral("venv"));
+        QCOMPARE(QProcess::execute(QStringLiteral("/usr/bin/python3.11"),
+                                   {QStringLiteral("-m"), QStringLiteral("venv"), QStringLiteral("--without-pip"), root}),
+                 0);
+        ZWorkerPythonRuntime worker(ZPythonEnvironment::venv(QStringLiteral("test"), root));
+        QCOMPARE(eval(QStringLiteral("import sys; print(sys.prefix, sys.executable)"), &worker),
+                 QStringLiteral("%1 %1/bin/python").arg(root));
+        QVERIFY(commandLine(worker.workerPid()).startsWith(QFile::encodeName(root + QStringLiteral("/bin/python"))));
     }
 
     void nonAsciiPathsUnderTheCLocale()
