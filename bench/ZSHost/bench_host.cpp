@@ -674,6 +674,7 @@ int main(int argc, char **argv)
             file.write(cameras);
     }
     app.loadDevices(QStringLiteral(ZS_CAMERA_PLUGIN_DIR));
+    app.deviceManager()->waitForEnumeration();
 
     MainWindow main;
     main.setup();

@@ -91,7 +91,9 @@ ZDevicesDock::ZDevicesDock(ZDeviceManager *manager, ZDocumentArea *area, QWidget
     connect(m_gain, &QDoubleSpinBox::editingFinished, this, [this] { setGain(m_gain->value()); });
     connect(m_pixelFormat, &QComboBox::activated, this, &ZDevicesDock::setPixelFormat);
     if (manager) {
-        connect(manager, &ZDeviceManager::deviceAdded, this, &ZDevicesDock::refresh);
+        // One row per device as it comes: thousands may arrive while the
+        // window is in use.
+        connect(manager, &ZDeviceManager::deviceAdded, this, &ZDevicesDock::addDevice);
         // After the live views have seen the removal.
         connect(manager, &ZDeviceManager::deviceRemoved, this, &ZDevicesDock::refresh, Qt::QueuedConnection);
     }
@@ -112,6 +114,26 @@ ZDevice *ZDevicesDock::selectedDevice() const
         return nullptr;
     const QList<ZDevice *> devices = m_manager->devices();
     return row < devices.size() ? devices.at(row) : nullptr;
+}
+
+void ZDevicesDock::addDevice(ZDevice *device)
+{
+    if (!m_manager || !device)
+        return;
+    // The rows follow the manager's devices; anything else is a full refresh.
+    const QList<ZDevice *> devices = m_manager->devices();
+    if (devices.size() != m_list->count() + 1 || devices.last() != device) {
+        refresh();
+        return;
+    }
+    connect(device, &ZDevice::streamError, this, &ZDevicesDock::onStreamError, Qt::UniqueConnection);
+    connect(device, &ZDevice::streamingChanged, this, &ZDevicesDock::onStreamingChanged, Qt::UniqueConnection);
+    m_list->addItem(
+        QStringLiteral("%1 (%2)").arg(QString::fromUtf8(device->model()), QString::fromUtf8(device->serial())));
+    if (m_list->currentRow() < 0) {
+        m_list->setCurrentRow(0);
+        showProperties();
+    }
 }
 
 void ZDevicesDock::refresh()

@@ -49,6 +49,7 @@ private:
     void setExposure(double value);
     void setGain(double value);
     void setPixelFormat(int index);
+    void addDevice(ZDevice *device);
     void onStreamError(const QString &message);
     void onStreamingChanged(bool streaming);
 

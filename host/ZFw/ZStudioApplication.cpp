@@ -32,6 +32,7 @@ class ZStudioApplicationPrivate
 public:
     bool testMode = false;
     bool extensionsShutDown = false;
+    bool devicesTraced = false;
     std::unique_ptr<QSplashScreen> splash;
     ZPluginSet plugins;
     std::unique_ptr<ZDeviceManager> devices;
@@ -166,9 +167,18 @@ void ZStudioApplication::loadDevices(const QString &folder)
         }
         manager->addRegister(deviceRegister);
     }
-    const QList<ZDevice *> added = manager->refreshDevices();
-    for (ZDevice *device : added)
-        ZStartupTrace::write(QStringLiteral("device %1 %2").arg(QString::fromUtf8(device->model()), QString::fromUtf8(device->serial())));
+    // Listed off this thread, so that the window shows and answers while a
+    // plug-in goes through many cameras; the devices appear as they come.
+    if (!d->devicesTraced) {
+        d->devicesTraced = true;
+        QObject::connect(manager, &ZDeviceManager::deviceAdded, manager, [](ZDevice *device) {
+            ZStartupTrace::write(QStringLiteral("device %1 %2")
+                                     .arg(QString::fromUtf8(device->model()), QString::fromUtf8(device->serial())));
+        });
+        QObject::connect(manager, &ZDeviceManager::enumerationFinished, manager,
+                [manager] { ZStartupTrace::write(QStringLiteral("devices listed %1").arg(manager->devices().size())); });
+    }
+    manager->startEnumeration();
 }
 
 void ZStudioApplication::loadExtensions(const QString &folder)

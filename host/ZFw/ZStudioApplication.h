@@ -37,7 +37,9 @@ public:
     void closeSplashScreen();
     bool isSplashScreenShown() const;
 
-    // Loads the device plug-ins of the folder and takes their devices.
+    // Loads the device plug-ins of the folder and starts listing their
+    // devices on a thread of their own; the device manager adds them as they
+    // come (deviceManager()->waitForEnumeration() waits for the last).
     void loadDevices(const QString &folder);
     // Loads the extension plug-ins of the folder and initialises them. An
     // extension whose IID is loaded already (the copy of an installed one in

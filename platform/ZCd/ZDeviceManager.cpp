@@ -7,13 +7,34 @@
 
 #include <QtCore/QPluginLoader>
 #include <QtCore/QPointer>
+#include <QtCore/QSet>
+#include <QtCore/QThread>
 
+#include <atomic>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace {
 const char logCategory[] = "ZCd";
 const char sourcePath[] = "platform/ZCd/ZDeviceManager";
+// Devices added per turn of the event loop while an enumeration delivers.
+constexpr int kDevicesPerTurn = 50;
+
+QList<ZDevice *> aliveDevicesOf(ZDeviceRegister *deviceRegister)
+{
+    try {
+        return deviceRegister->aliveDevices();
+    } catch (const std::exception &e) {
+        ZLog::logStream(logCategory, Q_FUNC_INFO, sourcePath, __LINE__)
+            << "Listing devices of" << deviceRegister->id() << "failed:" << e.what();
+    } catch (...) {
+        ZLog::logStream(logCategory, Q_FUNC_INFO, sourcePath, __LINE__)
+            << "Listing devices of" << deviceRegister->id() << "failed";
+    }
+    return {};
+}
 } // namespace
 
 class ZDeviceManagerPrivate
@@ -32,6 +53,16 @@ public:
     // at the latest before their plug-in unloads.
     QList<QPointer<ZDevice>> leaving;
     QStringList errors;
+
+    // The background enumeration: the worker hands devices over (moved to the
+    // manager's thread) through `found`; `posted` tells whether a takeFound
+    // is on its way.
+    std::thread worker;
+    std::atomic_bool enumerating{false};
+    std::mutex foundMutex;
+    QList<QPointer<ZDevice>> found;
+    bool posted = false;
+    bool workerDone = false;
 };
 
 ZDeviceManager::ZDeviceManager(QObject *parent) : QObject(parent), d(std::make_unique<ZDeviceManagerPrivate>())
@@ -116,21 +147,13 @@ QList<ZDeviceRegister *> ZDeviceManager::registers() const
 
 QList<ZDevice *> ZDeviceManager::refreshDevices()
 {
+    waitForEnumeration();
     QList<ZDevice *> added;
     for (const auto &entry : d->registers) {
         if (!entry.deviceRegister)
             continue;
-        QList<ZDevice *> alive;
-        try {
-            alive = entry.deviceRegister->aliveDevices();
-        } catch (const std::exception &e) {
-            ZLog::logStream(logCategory, Q_FUNC_INFO, sourcePath, __LINE__)
-                << "Listing devices of" << entry.deviceRegister->id() << "failed:" << e.what();
-        } catch (...) {
-            ZLog::logStream(logCategory, Q_FUNC_INFO, sourcePath, __LINE__)
-                << "Listing devices of" << entry.deviceRegister->id() << "failed";
-        }
-        for (ZDevice *device : std::as_const(alive)) {
+        const QList<ZDevice *> alive = aliveDevicesOf(entry.deviceRegister);
+        for (ZDevice *device : alive) {
             if (!device || d->devices.contains(device))
                 continue;
             d->devices.append(device);
@@ -139,6 +162,109 @@ QList<ZDevice *> ZDeviceManager::refreshDevices()
         }
     }
     return added;
+}
+
+void ZDeviceManager::startEnumeration()
+{
+    if (d->enumerating)
+        return;
+    if (d->worker.joinable())
+        d->worker.join();
+    QList<ZDeviceRegister *> registers;
+    for (const auto &entry : d->registers) {
+        if (entry.deviceRegister) {
+            entry.deviceRegister->clearEnumerationCancel();
+            registers.append(entry.deviceRegister);
+        }
+    }
+    {
+        std::lock_guard<std::mutex> lock(d->foundMutex);
+        d->workerDone = false;
+    }
+    d->enumerating = true;
+    QThread *home = thread();
+    const auto deliver = [this, home](ZDevice *device) {
+        // Made on this thread: its events belong to the manager's.
+        if (device->thread() == QThread::currentThread())
+            device->moveToThread(home);
+        std::lock_guard<std::mutex> lock(d->foundMutex);
+        d->found.append(device);
+        if (!d->posted) {
+            d->posted = true;
+            QMetaObject::invokeMethod(this, [this] { takeFound(kDevicesPerTurn); }, Qt::QueuedConnection);
+        }
+    };
+    // The registers outlive the worker: unloadAll joins it first.
+    d->worker = std::thread([this, registers, deliver] {
+        for (ZDeviceRegister *deviceRegister : registers) {
+            if (deviceRegister->enumerationCancelled())
+                break;
+            QSet<ZDevice *> delivered;
+            const QMetaObject::Connection connection =
+                connect(deviceRegister, &ZDeviceRegister::deviceFound, deviceRegister,
+                        [&delivered, &deliver](ZDevice *device) {
+                            if (device && !delivered.contains(device)) {
+                                delivered.insert(device);
+                                deliver(device);
+                            }
+                        },
+                        Qt::DirectConnection);
+            const QList<ZDevice *> alive = aliveDevicesOf(deviceRegister);
+            disconnect(connection);
+            for (ZDevice *device : alive) {
+                if (device && !delivered.contains(device))
+                    deliver(device);
+            }
+        }
+        std::lock_guard<std::mutex> lock(d->foundMutex);
+        d->workerDone = true;
+        if (!d->posted) {
+            d->posted = true;
+            QMetaObject::invokeMethod(this, [this] { takeFound(kDevicesPerTurn); }, Qt::QueuedConnection);
+        }
+    });
+}
+
+bool ZDeviceManager::isEnumerating() const
+{
+    return d->enumerating;
+}
+
+void ZDeviceManager::waitForEnumeration()
+{
+    if (d->worker.joinable())
+        d->worker.join();
+    takeFound(-1);
+}
+
+void ZDeviceManager::takeFound(int limit)
+{
+    QList<QPointer<ZDevice>> batch;
+    bool finished = false;
+    {
+        std::lock_guard<std::mutex> lock(d->foundMutex);
+        const qsizetype n = limit < 0 ? d->found.size() : qMin<qsizetype>(limit, d->found.size());
+        batch = d->found.mid(0, n);
+        d->found.remove(0, n);
+        finished = d->workerDone && d->found.isEmpty() && d->enumerating;
+        if (!d->found.isEmpty() && limit >= 0) {
+            // The rest in later turns, so that the thread answers meanwhile.
+            QMetaObject::invokeMethod(this, [this] { takeFound(kDevicesPerTurn); }, Qt::QueuedConnection);
+        } else {
+            d->posted = false;
+        }
+    }
+    for (const QPointer<ZDevice> &device : std::as_const(batch)) {
+        // Gone already when its register removed it on the way.
+        if (!device || d->devices.contains(device.data()))
+            continue;
+        d->devices.append(device);
+        Q_EMIT deviceAdded(device);
+    }
+    if (finished) {
+        d->enumerating = false;
+        Q_EMIT enumerationFinished();
+    }
 }
 
 QList<ZDevice *> ZDeviceManager::devices() const
@@ -158,6 +284,13 @@ QStringList ZDeviceManager::errors() const
 
 void ZDeviceManager::unloadAll()
 {
+    // An enumeration still running is told to end, and what it found is
+    // taken so that it is deleted with the rest.
+    for (const auto &entry : d->registers) {
+        if (entry.deviceRegister)
+            entry.deviceRegister->cancelEnumeration();
+    }
+    waitForEnumeration();
     // Devices first: their code lives in the plug-ins.
     const QList<QPointer<ZDevice>> devices = d->devices + d->leaving;
     d->devices.clear();

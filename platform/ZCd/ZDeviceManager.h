@@ -35,20 +35,33 @@ public:
     QList<ZDeviceRegister *> registers() const;
 
     // Asks every register for its alive devices and takes them over. Returns
-    // the devices added by this call.
+    // the devices added by this call. A running enumeration is finished
+    // first.
     QList<ZDevice *> refreshDevices();
+    // The same on a thread of its own, so that this object's thread stays
+    // free: each device is added (deviceAdded, on this object's thread) as it
+    // arrives, a few at a time; enumerationFinished() follows the last. Does
+    // nothing while an enumeration runs.
+    void startEnumeration();
+    bool isEnumerating() const;
+    // Waits for the running enumeration and adds what it found.
+    void waitForEnumeration();
     QList<ZDevice *> devices() const;
 
     QStringList errors() const;
 
-    // Deletes the devices, calls registerCleanup() and unloads the plug-ins.
+    // Ends a running enumeration early, deletes the devices, calls
+    // registerCleanup() and unloads the plug-ins.
     void unloadAll();
 
 Q_SIGNALS:
     void deviceAdded(ZDevice *device);
     void deviceRemoved(ZDevice *device);
+    void enumerationFinished();
 
 private:
+    // Adds devices that the enumeration delivered; at most `limit` of them.
+    void takeFound(int limit);
     Q_DISABLE_COPY(ZDeviceManager)
     std::unique_ptr<ZDeviceManagerPrivate> d;
 };

@@ -46,6 +46,21 @@ QList<ZDevice *> ZDeviceRegister::aliveDevices()
     return QList<ZDevice *>();
 }
 
+void ZDeviceRegister::cancelEnumeration()
+{
+    m_cancel = true;
+}
+
+void ZDeviceRegister::clearEnumerationCancel()
+{
+    m_cancel = false;
+}
+
+bool ZDeviceRegister::enumerationCancelled() const
+{
+    return m_cancel;
+}
+
 void ZDeviceRegister::removeDevice(ZDevice *device)
 {
     if (!device || !device->markRemoved())

@@ -258,7 +258,6 @@ void tst_ZSStartup::startupOrder()
         "dll directory " + app,
         "load devices " + app + "/devices",
         "plugin loaded " + app + "/devices/ZPylonDevice.so devices.pylondevice",
-        "device zs-test-cam Z100",
         "main window created",
         "default configuration loaded",
         "main window set up",
@@ -291,6 +290,10 @@ void tst_ZSStartup::startupOrder()
         QVERIFY2(found >= 0, qPrintable(QStringLiteral("\"%1\" missing or out of order\n").arg(step) + describe(run)));
         at = found + 1;
     }
+    // The devices are listed off the window's thread: they come after their
+    // plug-in, whenever the listing gets to them.
+    const int plugin = run.find(QStringLiteral("plugin loaded ") + app + QStringLiteral("/devices/ZPylonDevice.so"));
+    QVERIFY2(run.find(QStringLiteral("device zs-test-cam Z100"), plugin + 1) > plugin, qPrintable(describe(run)));
     // Once loaded, the copied extension stays the installation's.
     QCOMPARE(run.trace.filter(QStringLiteral("test extension: initialize")).size(), 1);
     QVERIFY(QFileInfo::exists(work + QStringLiteral("/ZFwTestExtension.so")));

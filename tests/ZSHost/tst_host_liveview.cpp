@@ -90,6 +90,7 @@ void tst_HostLiveView::initTestCase()
     file.write(cameras);
     file.close();
     Application::instance()->loadDevices(QFileInfo(QStringLiteral(ZS_CAMERA_PLUGIN)).absolutePath());
+    Application::instance()->deviceManager()->waitForEnumeration();
     for (const std::string &error : PylonEmu::descriptionErrors())
         qWarning("%s", error.c_str());
     QVERIFY(device("L100"));

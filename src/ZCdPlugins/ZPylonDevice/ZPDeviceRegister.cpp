@@ -7,6 +7,7 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDebug>
+#include <QtCore/QMutex>
 #include <QtCore/QPointer>
 
 #include <cstdlib>
@@ -17,10 +18,13 @@ class ZPDeviceRegisterPrivate
 {
 public:
     // The devices handed out that still exist (the framework owns them).
+    // The framework may enumerate on a thread of its own.
+    QMutex mutex;
     QList<QPointer<ZPDevice>> devices;
 
     bool hasDevice(const Pylon::CDeviceInfo &info)
     {
+        QMutexLocker lock(&mutex);
         devices.removeAll(QPointer<ZPDevice>());
         for (const QPointer<ZPDevice> &device : std::as_const(devices)) {
             const Pylon::CDeviceInfo &known = device->GetDeviceInfo();
@@ -99,6 +103,8 @@ QList<ZDevice *> ZPDeviceRegister::aliveDevices()
             }
         }
         for (const Pylon::CDeviceInfo &info : devices) {
+            if (enumerationCancelled())
+                break;
             try {
                 Pylon::EDeviceAccessiblityInfo accessibility = Pylon::Accessibility_Unknown;
                 const Pylon::AccessModeSet modes = Pylon::Control | Pylon::Stream | Pylon::Event;
@@ -130,8 +136,13 @@ QList<ZDevice *> ZPDeviceRegister::aliveDevices()
                         },
                         Qt::DirectConnection);
                 result.append(device);
-                d->devices.append(device);
+                {
+                    QMutexLocker lock(&d->mutex);
+                    d->devices.append(device);
+                }
                 qDebug() << "Found device:" << device->deviceId(false);
+                // Shown now, not after the last camera.
+                Q_EMIT deviceFound(device);
             } catch (const GenICam::GenericException &e) {
                 ZPRLOG << "Generic genapi exception:" << e.GetDescription();
             } catch (const std::exception &e) {

@@ -1,0 +1,102 @@
+// Devices listed while the window is up: the window shows and answers
+// before the last device is found, and the devices dock gets each device as
+// it comes.
+
+#include "HostTestSupport.h"
+
+#include <Application.h>
+#include <MainWindow.h>
+#include <ZAppWideConfiguration.h>
+#include <ZDevice.h>
+#include <ZDeviceManager.h>
+#include <ZDeviceRegister.h>
+#include <ZDevicesDock.h>
+
+#include <QtCore/QSemaphore>
+#include <QtCore/QTimer>
+#include <QtTest/QTest>
+#include <QtWidgets/QListWidget>
+
+namespace {
+
+class ListedDevice : public ZDevice
+{
+    Q_OBJECT
+
+public:
+    explicit ListedDevice(int n) : m_serial("S" + QByteArray::number(n)) {}
+    QByteArray tryGetModel() const override { return "listed"; }
+    QByteArray tryGetSerial() const override { return m_serial; }
+
+private:
+    QByteArray m_serial;
+};
+
+// Makes its devices one at a time, each when the test lets it.
+class SlowRegister : public ZDeviceRegister
+{
+    Q_OBJECT
+
+public:
+    QList<ZDevice *> aliveDevices() override
+    {
+        QList<ZDevice *> made;
+        for (int i = 1; i <= 3; ++i) {
+            while (!next.tryAcquire(1, 10)) {
+                if (enumerationCancelled())
+                    return made;
+            }
+            auto *device = new ListedDevice(i);
+            made.append(device);
+            Q_EMIT deviceFound(device);
+        }
+        return made;
+    }
+
+    QSemaphore next;
+};
+
+} // namespace
+
+class tst_HostDevices : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void windowAnswersWhileDevicesArrive()
+    {
+        SlowRegister deviceRegister;
+        ZDeviceManager *manager = Application::instance()->deviceManager();
+        manager->addRegister(&deviceRegister);
+        manager->startEnumeration();
+
+        MainWindow window;
+        window.setup();
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        ZDevicesDock *dock = window.devicesDock();
+        QVERIFY(manager->isEnumerating());
+        QCOMPARE(dock->list()->count(), 0);
+        // Events reach the window meanwhile.
+        bool answered = false;
+        QTimer::singleShot(0, &window, [&answered] { answered = true; });
+        QTRY_VERIFY(answered);
+
+        deviceRegister.next.release();
+        QTRY_COMPARE(dock->list()->count(), 1);
+        QVERIFY(manager->isEnumerating());
+        QVERIFY(dock->list()->item(0)->text().contains(QStringLiteral("S1")));
+        QCOMPARE(dock->selectedDevice(), manager->devices().first());
+
+        deviceRegister.next.release(2);
+        QTRY_VERIFY(!manager->isEnumerating());
+        QCOMPARE(dock->list()->count(), 3);
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(dock->list()->item(i)->text().contains(QStringLiteral("S%1").arg(i + 1)));
+        // The register goes before the manager does.
+        manager->unloadAll();
+    }
+};
+
+ZS_HOST_TEST_MAIN(tst_HostDevices)
+#include "tst_host_devices.moc"
