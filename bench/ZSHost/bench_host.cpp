@@ -10,8 +10,8 @@
 //        through the view until its placement ends and the event loop is
 //        idle, repaints included; the floor adds one path item and its text
 //        from the same events;
-//      - one step of a handle drag of the current measurement (host only,
-//        against its own cost at 100);
+//      - one step of a handle drag of the current measurement under way
+//        (host only, against its own cost at 100);
 //    and the heap (mallinfo2, in use) that 1,000 measurements with their
 //    legends take; each figure is the min and median of several runs, and
 //    the run ends with the ratios and its goals, met or not;
@@ -87,9 +87,10 @@ QPointF offsetOf(int n)
     return QPointF((n * 37) % 400, (n * 53) % 300);
 }
 
+// The document's own stack, where its measurements' steps go.
 ZApplicationUndoStack *undo()
 {
-    return Application::instance()->undoStack();
+    return document->scene()->undoStack();
 }
 
 // Until the event loop has nothing left: queued scene updates, the repaint
@@ -440,6 +441,12 @@ void floorRepaint(benchmark::State &state)
 
 QSharedPointer<ZMeasurementSegment> dragged;
 
+// Kept apart so that a profiler can be pointed at the timed steps alone.
+[[gnu::noinline]] void dragStep(ViewInput &input, const QPointF &to)
+{
+    input.send({QEvent::MouseMove, to}, {});
+}
+
 // One step of a drag of the current segment's first end handle.
 void hostDragStep(benchmark::State &state)
 {
@@ -453,6 +460,9 @@ void hostDragStep(benchmark::State &state)
     const QPointF grip = dragged->p1();
     input.send({QEvent::MouseMove, grip}, {});
     input.send({QEvent::MouseButtonPress, grip}, {});
+    // The drag's first step starts it (the still measurements' picture is
+    // made there); the figure is a step of the drag under way.
+    input.send({QEvent::MouseMove, grip + QPointF(1, 1)}, {});
     int followed = 0;
     const QMetaObject::Connection counting =
         QObject::connect(dragged.data(), &ZMeasurementSegment::p1Changed, [&followed] { ++followed; });
@@ -460,7 +470,7 @@ void hostDragStep(benchmark::State &state)
     for (auto _ : state) {
         const QPointF to = grip + QPointF(n % 2 ? 0 : 3, n % 3 ? 2 : 0);
         ++n;
-        input.send({QEvent::MouseMove, to}, {});
+        dragStep(input, to);
     }
     QObject::disconnect(counting);
     if (followed == 0)

@@ -2,11 +2,13 @@
 
 #include "ZDocument.h"
 #include "ZMeasurePlacement.h"
+#include "ZSceneLayer.h"
 #include "ZSceneMeasurementCommand.h"
 #include "ZToolRegistry.h"
 #include "ZUndoTarget.h"
 
 #include <IGraphicsItem.h>
+#include <ZGIPlacerBase.h>
 #include <ZGILegend.h>
 #include <ZApplicationUndoStack.h>
 #include <ZMeasurement.h>
@@ -23,6 +25,7 @@ ZDocumentScene::ZDocumentScene(ZDocument *document, QObject *parent)
     : QGraphicsScene(parent)
     , m_document(document)
     , m_imageItem(new QGraphicsPixmapItem)
+    , m_layer(std::make_unique<ZSceneLayer>(this))
 {
     m_undo = new ZApplicationUndoStack(this);
     m_imageItem->setZValue(-1e9);
@@ -39,6 +42,7 @@ ZDocumentScene::~ZDocumentScene()
     // the measurements' items, before the scene deletes what is left.
     if (m_placement)
         delete m_placement.data();
+    m_layer->end();
     // The document's steps go with it, before the items they refer to.
     delete std::exchange(m_undo, nullptr);
     const QList<Shown> shown = std::exchange(m_shown, {});
@@ -169,6 +173,8 @@ IGraphicsItem *ZDocumentScene::showMeasurement(const QSharedPointer<ZMeasurement
     IGraphicsItem *item = registry->createGraphicsItem(className, measurement, this);
     if (!item)
         return nullptr;
+    // What holds still has changed: drawn as usual from here on.
+    endLayer();
     if (item->scene() != this)
         addItem(item);
     Shown entry{Relation(item, measurement), legend, nullptr};
@@ -194,6 +200,7 @@ void ZDocumentScene::hideMeasurement(const QSharedPointer<ZMeasurement> &measure
         if (m_shown.at(i).relation.measurement != measurement)
             continue;
         const Shown entry = m_shown.takeAt(i);
+        endLayer();
         disconnect(measurement.data(), nullptr, this, nullptr);
         // Off the scene, the measurement is neither current nor selected;
         // shown again (an undo), it comes back plain.
@@ -298,6 +305,7 @@ ZMeasurePlacement *ZDocumentScene::beginPlacement(const QString &className)
     // first press.
     if (const QSharedPointer<ZMeasurement> current = currentMeasurement())
         current->setCurrent(false);
+    endLayer();
     return placement;
 }
 
@@ -311,6 +319,7 @@ void ZDocumentScene::placementDone(ZMeasurePlacement *placement, bool placed)
 {
     if (m_placement == placement)
         m_placement = nullptr;
+    endLayer();
     placement->deleteLater();
     Q_EMIT placementEnded(placed);
 }
@@ -336,6 +345,14 @@ void ZDocumentScene::mousePressEvent(QGraphicsSceneMouseEvent *event)
         if (event->button() == Qt::LeftButton) {
             placement->start(event);
             event->accept();
+            // From the first press on the placement moves; the rest holds
+            // still.
+            if (!placement->isEnded()) {
+                QList<const QGraphicsItem *> moving{placement->placer(), placement->previewLegendItem()};
+                if (const IGraphicsItem *preview = placement->previewItem())
+                    moving.append(preview);
+                beginLayer(moving);
+            }
             return;
         }
         // Any other press before the first one waits for its release (a
@@ -344,6 +361,13 @@ void ZDocumentScene::mousePressEvent(QGraphicsSceneMouseEvent *event)
         return;
     }
     QGraphicsScene::mousePressEvent(event);
+    // A drag of a measurement or of a handle: the rest holds still.
+    if (!m_layer->isActive() && event->button() == Qt::LeftButton) {
+        if (const QGraphicsItem *grabber = mouseGrabberItem()) {
+            beginLayer({grabber->topLevelItem()});
+            m_dragLayer = true;
+        }
+    }
 }
 
 void ZDocumentScene::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
@@ -355,6 +379,36 @@ void ZDocumentScene::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
         return;
     }
     QGraphicsScene::mouseReleaseEvent(event);
+    if (m_dragLayer && !mouseGrabberItem())
+        endLayer();
+}
+
+void ZDocumentScene::beginLayer(const QList<const QGraphicsItem *> &moving)
+{
+    // Everything on the scene now holds still but what moves; what comes
+    // later (an editor's handles) moves too.
+    QList<QGraphicsItem *> still;
+    for (QGraphicsItem *item : items()) {
+        if (!item->parentItem() && !moving.contains(item))
+            still.append(item);
+    }
+    m_layer->begin(still);
+}
+
+void ZDocumentScene::endLayer()
+{
+    m_dragLayer = false;
+    m_layer->end();
+}
+
+void ZDocumentScene::drawItems(QPainter *painter, int numItems, QGraphicsItem *items[],
+                               const QStyleOptionGraphicsItem options[], QWidget *widget)
+{
+    // The scene's own drawing ignores the options; they go along unchanged.
+    m_layer->drawItems(painter, numItems, items, widget,
+                       [this, options](QPainter *p, int n, QGraphicsItem **list, QWidget *w) {
+                           QGraphicsScene::drawItems(p, n, list, options, w);
+                       });
 }
 
 void ZDocumentScene::keyReleaseEvent(QKeyEvent *event)

@@ -10,12 +10,15 @@
 #include <QtCore/QSharedPointer>
 #include <QtWidgets/QGraphicsScene>
 
+#include <memory>
+
 class QGraphicsPixmapItem;
 class ZApplicationUndoStack;
 class ZDocument;
 class ZMeasurePlacement;
 class ZMeasurement;
 class ZMeasurementLegendBase;
+class ZSceneLayer;
 
 // The scene of a document window: the document's image at the bottom, at
 // the scene origin, one scene unit per pixel; measurements go above it.
@@ -96,6 +99,10 @@ protected:
     void mouseReleaseEvent(QGraphicsSceneMouseEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
     void contextMenuEvent(QGraphicsSceneContextMenuEvent *event) override;
+    // While a placement or a drag runs, the measurements that hold still
+    // are drawn from one picture (ZSceneLayer).
+    void drawItems(QPainter *painter, int numItems, QGraphicsItem *items[], const QStyleOptionGraphicsItem options[],
+                   QWidget *widget = nullptr) override;
 
 private:
     friend class ZMeasurePlacement;
@@ -105,6 +112,10 @@ private:
     void placementDone(ZMeasurePlacement *placement, bool placed);
     // A placement still waiting for its first press.
     ZMeasurePlacement *waitingPlacement() const;
+    // What holds still while something moves: every top-level item now on
+    // the scene but the moving ones.
+    void beginLayer(const QList<const QGraphicsItem *> &moving);
+    void endLayer();
 
     struct Shown
     {
@@ -119,4 +130,6 @@ private:
     QWeakPointer<ZMeasurement> m_current;
     QPointer<ZMeasurePlacement> m_placement;
     ZApplicationUndoStack *m_undo = nullptr; // a child
+    std::unique_ptr<ZSceneLayer> m_layer;
+    bool m_dragLayer = false;
 };
