@@ -120,12 +120,8 @@ void ZDevicesDock::addDevice(ZDevice *device)
 {
     if (!m_manager || !device)
         return;
-    // The rows follow the manager's devices; anything else is a full refresh.
-    const QList<ZDevice *> devices = m_manager->devices();
-    if (devices.size() != m_list->count() + 1 || devices.last() != device) {
-        refresh();
-        return;
-    }
+    // The manager appends its devices, so the rows follow them; a removal
+    // rebuilds the list.
     connect(device, &ZDevice::streamError, this, &ZDevicesDock::onStreamError, Qt::UniqueConnection);
     connect(device, &ZDevice::streamingChanged, this, &ZDevicesDock::onStreamingChanged, Qt::UniqueConnection);
     m_list->addItem(

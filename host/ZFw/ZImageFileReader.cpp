@@ -251,8 +251,11 @@ QImage ZImageFileReader::read(const QString &path, QString *error, QString *warn
     } else if (!file.open(QIODevice::ReadOnly)) {
         reason = file.errorString();
     } else {
-        const QByteArray data = file.readAll();
-        switch (kindOf(data)) {
+        // libtiff reads a TIFF from the file itself: its bytes are not held
+        // beside the image.
+        const Kind kind = kindOf(file.peek(8));
+        const QByteArray data = kind == Kind::Tiff || kind == Kind::Unknown ? QByteArray() : file.readAll();
+        switch (kind) {
         case Kind::Unknown:
             reason = QStringLiteral("not a PNG, JPEG, BMP or TIFF image");
             break;
@@ -262,7 +265,6 @@ QImage ZImageFileReader::read(const QString &path, QString *error, QString *warn
         case Kind::Png:
         case Kind::Jpeg:
         case Kind::Bmp: {
-            const Kind kind = kindOf(data);
             const bool whole = kind == Kind::Png ? pngIsWhole(data) : kind == Kind::Jpeg ? jpegIsWhole(data) : bmpIsWhole(data);
             if (!whole) {
                 reason = QStringLiteral("the image is cut short");
