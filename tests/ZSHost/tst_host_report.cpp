@@ -38,6 +38,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QFileDialog>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
 
@@ -97,6 +98,19 @@ QFileDialog *asFileDialog(QWidget *modal)
 {
     auto *dialog = qobject_cast<QFileDialog *>(modal);
     return dialog && dialog->objectName() == QLatin1String("ReportFileDialog") ? dialog : nullptr;
+}
+
+// Chooses path as a user does: goes to its folder and types its name into
+// the name box. selectFile() would leave the box as it is once the box has
+// the focus, which it gets when the dialog's window becomes active, sooner
+// or later.
+void chooseFile(QFileDialog *dialog, const QString &path)
+{
+    auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    QVERIFY(name);
+    const QFileInfo info(path);
+    dialog->setDirectory(info.absolutePath());
+    name->setText(info.fileName());
 }
 
 } // namespace
@@ -504,7 +518,7 @@ void tst_HostReport::dialogSavesWhereChosen()
     whenModal([&](QWidget *modal) {
         QFileDialog *dialog = asFileDialog(modal);
         QVERIFY(dialog);
-        dialog->selectFile(chosen);
+        chooseFile(dialog, chosen);
         static_cast<QDialog *>(dialog)->accept();
     });
     m_window->reportAction()->trigger();
@@ -529,7 +543,7 @@ void tst_HostReport::dialogSavesWhereChosen()
         types->setCurrentIndex(word);
         Q_EMIT types->activated(word);
         Q_EMIT types->textActivated(types->itemText(word));
-        dialog->selectFile(bare);
+        chooseFile(dialog, bare);
         static_cast<QDialog *>(dialog)->accept();
     });
     m_window->reportAction()->trigger();
@@ -554,7 +568,7 @@ void tst_HostReport::dialogConfirmsReplacing()
         whenModal([&, answer, asked](QWidget *modal) {
             QFileDialog *dialog = asFileDialog(modal);
             QVERIFY(dialog);
-            dialog->selectFile(chosen);
+            chooseFile(dialog, chosen);
             // The confirmation comes from within the accept.
             whenModal([&, answer, asked, dialog](QWidget *confirmation) {
                 auto *box = qobject_cast<QMessageBox *>(confirmation);
