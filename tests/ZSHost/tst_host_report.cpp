@@ -37,7 +37,6 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
-#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMessageBox>
@@ -93,17 +92,6 @@ void whenModal(std::function<void(QWidget *)> step)
         step(modal);
     });
     timer->start();
-}
-
-// Types the name as a user would. selectFile() leaves the name field alone
-// while it has the focus, which it gets as soon as the dialog window is
-// active: whether that happened first would decide what gets saved.
-void chooseFile(QFileDialog *dialog, const QString &path)
-{
-    dialog->selectFile(path);
-    auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-    QVERIFY(name);
-    name->setText(path);
 }
 
 QFileDialog *asFileDialog(QWidget *modal)
