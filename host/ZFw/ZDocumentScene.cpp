@@ -13,6 +13,7 @@
 #include <ZApplicationUndoStack.h>
 #include <ZMeasurement.h>
 #include <ZMeasurementFactory.h>
+#include <ZMeasurementGroup.h>
 #include <ZMeasurementLegendBase.h>
 
 #include <QtGui/QKeyEvent>
@@ -364,8 +365,15 @@ void ZDocumentScene::mousePressEvent(QGraphicsSceneMouseEvent *event)
     // A drag of a measurement or of a handle: the rest holds still.
     if (!m_layer->isActive() && event->button() == Qt::LeftButton) {
         if (const QGraphicsItem *grabber = mouseGrabberItem()) {
-            beginLayer({grabber->topLevelItem()});
-            m_dragLayer = true;
+            // A group moves its members, and a member its group: those drag
+            // without a picture.
+            const QGraphicsItem *top = grabber->topLevelItem();
+            const auto *wrapper = dynamic_cast<const IGraphicsItem *>(top);
+            const QSharedPointer<ZMeasurement> m = wrapper ? measurementOf(wrapper) : nullptr;
+            if (!m || (!m->parent() && !qobject_cast<ZMeasurementGroup *>(m.data()))) {
+                beginLayer({top});
+                m_dragLayer = true;
+            }
         }
     }
 }

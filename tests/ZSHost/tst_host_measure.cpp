@@ -72,6 +72,7 @@ private slots:
     void closingTheDocumentMidPlacement();
     void clickMakesCurrentAndDeleteUndoes();
     void dragAndHandleEditsUndo();
+    void aDragShowsWhatMoves();
     void editMenuFollowsTheStack();
     void undoPerDocument();
     void closingAsksBeforeDiscarding();
@@ -730,6 +731,44 @@ void tst_HostMeasure::dragAndHandleEditsUndo()
         QSKIP("no handle under the segment's end in this layout");
     undo()->stack()->setIndex(dragSteps);
     QCOMPARE(geometry(), moved);
+}
+
+void tst_HostMeasure::aDragShowsWhatMoves()
+{
+    // While a handle is dragged the view shows the measurement and its
+    // legend where they are at each step, as it shows them once the drag is
+    // over.
+    m_window->resize(1200, 900);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    m_document->showMaximized();
+    QGraphicsView *view = m_document->view();
+    view->centerOn(200, 100);
+    const QSharedPointer<ZMeasurement> circle = place(QStringLiteral("ZMeasurementCircle2p"));
+    QVERIFY(circle);
+    QVERIFY(scene()->legendOf(circle));
+    m_window->measureTools()->stop();
+    SceneDriver::settle();
+    circle->setSelected(true);
+    SceneDriver::settle();
+    QVERIFY(circle->isCurrent());
+    const QImage still = view->grab().toImage();
+    const QVariant placed = circle->geometryState();
+
+    // The handle of the point on the circle.
+    SceneDriver driver(scene());
+    driver.press({300, 110});
+    view->grab();
+    driver.move({310, 120});
+    driver.move({330, 150});
+    SceneDriver::settle();
+    if (circle->geometryState() == placed)
+        QSKIP("no handle at the circle's point in this layout");
+    const QImage dragging = view->grab().toImage();
+    QVERIFY(dragging != still);
+    driver.release({330, 150});
+    SceneDriver::settle();
+    QCOMPARE(dragging, view->grab().toImage());
 }
 
 void tst_HostMeasure::editMenuFollowsTheStack()
