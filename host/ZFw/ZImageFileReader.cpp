@@ -5,6 +5,7 @@
 #include <QtCore/QBuffer>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QMutex>
 #include <QtGui/QImageReader>
 #include <QtGui/QPixelFormat>
 
@@ -172,11 +173,19 @@ public:
     JpegWarnings()
     {
         t_active = this;
-        m_previous = qInstallMessageHandler(&JpegWarnings::handle);
+        // Installed once for all readers at a time, so that another thread's
+        // reader never takes this handler for the one before it.
+        QMutexLocker lock(&s_mutex);
+        if (s_readers++ == 0)
+            s_previous = qInstallMessageHandler(&JpegWarnings::handle);
     }
     ~JpegWarnings()
     {
-        qInstallMessageHandler(m_previous);
+        {
+            QMutexLocker lock(&s_mutex);
+            if (--s_readers == 0)
+                qInstallMessageHandler(s_previous);
+        }
         t_active = nullptr;
     }
     JpegWarnings(const JpegWarnings &) = delete;
@@ -189,12 +198,14 @@ private:
     {
         if (t_active && context.category && qstrcmp(context.category, "qt.gui.imageio.jpeg") == 0)
             t_active->lines.append(text);
-        if (m_previous)
-            m_previous(type, context, text);
+        if (s_previous)
+            s_previous(type, context, text);
     }
 
     static thread_local JpegWarnings *t_active;
-    static inline QtMessageHandler m_previous = nullptr;
+    static inline QMutex s_mutex;
+    static inline int s_readers = 0;
+    static inline QtMessageHandler s_previous = nullptr;
 };
 
 thread_local JpegWarnings *JpegWarnings::t_active = nullptr;

@@ -17,6 +17,9 @@
 #include <QtWidgets/QMessageBox>
 #include <QtTest/QTest>
 
+#include <thread>
+#include <vector>
+
 namespace {
 
 // A 24 by 16 picture: red left half, blue right half.
@@ -118,6 +121,7 @@ private slots:
     void opensLargeImages_data();
     void opensLargeImages();
     void damagedJpegOpensWithItsFault();
+    void damagedJpegsReadAtOnceEachTellTheirFault();
     void whatTheUserSees_data();
     void whatTheUserSees();
     void documentWindowShowsTheImage();
@@ -266,6 +270,38 @@ void tst_ZFwDocuments::damagedJpegOpensWithItsFault()
     const QString whole = write(QStringLiteral("whole.jpg"), encoded(source, "JPEG"));
     QVERIFY(!ZImageFileReader::read(whole, &error, &warning).isNull());
     QVERIFY2(warning.isEmpty(), qPrintable(warning));
+}
+
+// Readers on several threads at once each hear of their own file's fault,
+// and the log still gets every line.
+void tst_ZFwDocuments::damagedJpegsReadAtOnceEachTellTheirFault()
+{
+    const QString damaged = write(QStringLiteral("damaged-many.jpg"), damagedJpeg(largeImage(400, 300)));
+    const QString whole = write(QStringLiteral("whole-many.jpg"), encoded(largeImage(400, 300), "JPEG"));
+    constexpr int readers = 6;
+    QString warnings[readers];
+    bool opened[readers] = {};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < readers; ++i) {
+        threads.emplace_back([&, i] {
+            for (int round = 0; round < 5; ++round) {
+                QString error;
+                QString warning;
+                const QImage image = ZImageFileReader::read(i % 2 ? whole : damaged, &error, &warning);
+                opened[i] = !image.isNull();
+                warnings[i] += warning;
+            }
+        });
+    }
+    for (std::thread &thread : threads)
+        thread.join();
+    for (int i = 0; i < readers; ++i) {
+        QVERIFY(opened[i]);
+        if (i % 2)
+            QVERIFY2(warnings[i].isEmpty(), qPrintable(warnings[i]));
+        else
+            QVERIFY2(warnings[i].count(QStringLiteral("JPEG")) >= 5, qPrintable(warnings[i]));
+    }
 }
 
 // What the user sees when a file is opened, and whether a document is kept.
