@@ -27,6 +27,17 @@
 #include <locale>
 #include <stdexcept>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define ZS_CHECKS_LEAKS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZS_CHECKS_LEAKS 1
+#endif
+#endif
+#ifdef ZS_CHECKS_LEAKS
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace {
 
 const char sourceFile[] = __FILE__;
@@ -94,7 +105,11 @@ bool isFirstLaunch()
     return ZAbstractAppConfig::setting(QStringLiteral("elements/first_launch"), QVariant(true)).toBool();
 }
 
-int main(int argc, char **argv)
+namespace {
+
+// The program from start to the end of its event loop; the application
+// object and everything else it made are gone when this returns.
+int runProgram(int argc, char **argv)
 {
     qputenv("ZS_NO_STATIC", "1");
     setUserLocale();
@@ -168,4 +183,22 @@ int main(int argc, char **argv)
     w.show();
     app.closeSplashScreen();
     return app.exec();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const int code = runProgram(argc, argv);
+#ifdef ZS_CHECKS_LEAKS
+    // The application object's destructor stops Qt's global thread pool but
+    // does not wait for the pooled threads to finish exiting, and Qt 6.4
+    // deletes the key of its per-thread clean-up when its library unloads: a
+    // pooled thread still on its way out by then never frees its thread data,
+    // and the leak check at exit reports Qt's 152 bytes, or not, by chance.
+    // Checked here, with the application gone and the libraries loaded, each
+    // pooled thread has either freed its data or still holds it.
+    __lsan_do_leak_check();
+#endif
+    return code;
 }
