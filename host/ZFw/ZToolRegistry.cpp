@@ -34,6 +34,11 @@ QList<ZToolRegistry::Tool> ZToolRegistry::tools()
     QList<Tool> result;
     const auto factories = factory()->factories();
     QStringList names = ZM::measurementToolClassNames();
+    // The polygon beside the polylines, with which it shares its placer.
+    const QString polygon = QString::fromLatin1(ZMeasurementPolygon::staticMetaObject.className());
+    const qsizetype polylines = names.indexOf(QStringLiteral("ZMeasurementPolyLineWithNotches"));
+    if (factories.contains(polygon) && polylines >= 0)
+        names.insert(polylines + 1, polygon);
     for (auto it = factories.cbegin(); it != factories.cend(); ++it) {
         if (!names.contains(it.key()))
             names.append(it.key());

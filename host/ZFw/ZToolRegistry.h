@@ -22,7 +22,8 @@ public:
     };
 
     static ZMeasurementFactory *factory();
-    // The registered tools, in the order of the library's tool table.
+    // The registered tools, in the order of the library's tool table, the
+    // polygon after the polylines.
     static QList<Tool> tools();
     static QString caption(const QString &className);
     // "Angle by three points": the caption and what defines the measurement;

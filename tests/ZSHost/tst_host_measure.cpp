@@ -124,7 +124,9 @@ void tst_HostMeasure::everyToolIsOffered()
     // the polygon.
     const QList<ZToolRegistry::Tool> tools = ZToolRegistry::tools();
     QCOMPARE(tools.size(), 24);
-    QCOMPARE(tools.last().className, QStringLiteral("ZMeasurementPolygon"));
+    QCOMPARE(tools.at(14).className, QStringLiteral("ZMeasurementPolyLineWithNotches"));
+    QCOMPARE(tools.at(15).className, QStringLiteral("ZMeasurementPolygon"));
+    QCOMPARE(tools.last().className, QStringLiteral("ZMeasurementText"));
     QStringList unplaceable;
     for (const ZToolRegistry::Tool &tool : tools) {
         QVERIFY2(!tool.caption.isEmpty(), qPrintable(tool.className));

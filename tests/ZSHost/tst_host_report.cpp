@@ -76,28 +76,44 @@ void set(const char *key, const QVariant &value)
     ZAbstractAppConfig::setSetting(QString::fromLatin1(key), value);
 }
 
-// Answers the next modal dialog once it is open: the first step gets the
-// dialog, and may itself wait for a further one (the confirmation that the
-// file dialog opens from within its accept).
-void whenModal(std::function<void(QWidget *)> step)
+// Answers the next modal dialog of the kind once it is open: the step gets
+// it, and may itself wait for a further one (the confirmation that the file
+// dialog opens from within its accept). A step that fails leaves the dialog
+// open; it is closed then, and so is a dialog no step takes in time, so that
+// a failure never hangs the test.
+template <class Dialog>
+void whenModal(std::function<void(Dialog *)> step, const char *name = nullptr)
 {
     auto *timer = new QTimer;
     timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, step] {
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, step, name, ticks = 0]() mutable {
         QWidget *modal = QApplication::activeModalWidget();
-        if (!modal)
+        auto *dialog = qobject_cast<Dialog *>(modal);
+        if (dialog && name && dialog->objectName() != QLatin1String(name))
+            dialog = nullptr;
+        if (!dialog) {
+            // About 30 s: whatever is open then is not what was waited for.
+            if (++ticks > 3000) {
+                timer->deleteLater();
+                timer->stop();
+                if (modal)
+                    modal->close();
+            }
             return;
+        }
         timer->stop();
         timer->deleteLater();
-        step(modal);
+        const QPointer<Dialog> guarded(dialog);
+        step(dialog);
+        if (guarded && guarded->isVisible() && QTest::currentTestFailed())
+            guarded->close();
     });
     timer->start();
 }
 
-QFileDialog *asFileDialog(QWidget *modal)
+void whenFileDialog(std::function<void(QFileDialog *)> step)
 {
-    auto *dialog = qobject_cast<QFileDialog *>(modal);
-    return dialog && dialog->objectName() == QLatin1String("ReportFileDialog") ? dialog : nullptr;
+    whenModal<QFileDialog>(std::move(step), "ReportFileDialog");
 }
 
 // Chooses path as a user does: goes to its folder and types its name into
@@ -484,12 +500,7 @@ void tst_HostReport::dialogProposesTheSettings()
     const QString folder = m_out.filePath(QStringLiteral("proposed"));
     set("reports/export/directory", folder);
     QString seenFolder, seenFile, seenFilter;
-    whenModal([&](QWidget *modal) {
-        QFileDialog *dialog = asFileDialog(modal);
-        if (!dialog) {
-            modal->close();
-            return;
-        }
+    whenFileDialog([&](QFileDialog *dialog) {
         seenFolder = dialog->directory().absolutePath();
         seenFile = QFileInfo(dialog->selectedFiles().value(0)).fileName();
         seenFilter = dialog->selectedNameFilter();
@@ -510,14 +521,15 @@ void tst_HostReport::dialogSavesWhereChosen()
     if (QTest::currentTestFailed())
         return;
     m_window->reportAction()->setTemplatePath(templatePath());
-    // The settings' format is PDF, but the chosen file type decides.
+    // The settings' format is PDF, but the chosen file type decides. (A
+    // folder of its own: the dialog would select an existing report of the
+    // proposed name, replacing the typed one.)
     set("reports/export/format", QStringLiteral("pdf"));
+    const QString settingsFolder = m_out.filePath(QStringLiteral("saves"));
+    set("reports/export/directory", settingsFolder);
     const QString chosen = m_out.filePath(QStringLiteral("elsewhere/chosen name.docx"));
     QVERIFY(QDir().mkpath(QFileInfo(chosen).absolutePath()));
-    const QStringList inSettingsFolder = QDir(m_out.path()).entryList(QDir::Files);
-    whenModal([&](QWidget *modal) {
-        QFileDialog *dialog = asFileDialog(modal);
-        QVERIFY(dialog);
+    whenFileDialog([&](QFileDialog *dialog) {
         chooseFile(dialog, chosen);
         static_cast<QDialog *>(dialog)->accept();
     });
@@ -528,13 +540,11 @@ void tst_HostReport::dialogSavesWhereChosen()
     QVERIFY(xml.contains(QStringLiteral(">Segment by two points<")));
     // Nothing else was left in that folder or the settings' one.
     QCOMPARE(QDir(QFileInfo(chosen).absolutePath()).entryList(QDir::Files), QStringList{QStringLiteral("chosen name.docx")});
-    QCOMPARE(QDir(m_out.path()).entryList(QDir::Files), inSettingsFolder);
+    QVERIFY(QDir(settingsFolder).entryList(QDir::Files).isEmpty());
 
     // A name without a suffix takes the chosen type's.
     const QString bare = m_out.filePath(QStringLiteral("elsewhere/no suffix"));
-    whenModal([&](QWidget *modal) {
-        QFileDialog *dialog = asFileDialog(modal);
-        QVERIFY(dialog);
+    whenFileDialog([&](QFileDialog *dialog) {
         // As the user picks the type in the dialog's list.
         auto *types = dialog->findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
         QVERIFY(types);
@@ -559,25 +569,24 @@ void tst_HostReport::dialogConfirmsReplacing()
     m_window->reportAction()->setTemplatePath(templatePath());
     const QString chosen = m_out.filePath(QStringLiteral("replaced/existing.docx"));
     QVERIFY(QDir().mkpath(QFileInfo(chosen).absolutePath()));
+    set("reports/export/directory", QFileInfo(chosen).absolutePath());
     {
         QFile old(chosen);
         QVERIFY(old.open(QIODevice::WriteOnly));
         old.write("the report of before");
     }
     const auto replace = [&](QMessageBox::StandardButton answer, bool *asked) {
-        whenModal([&, answer, asked](QWidget *modal) {
-            QFileDialog *dialog = asFileDialog(modal);
-            QVERIFY(dialog);
+        whenFileDialog([&, answer, asked](QFileDialog *dialog) {
             chooseFile(dialog, chosen);
             // The confirmation comes from within the accept.
-            whenModal([&, answer, asked, dialog](QWidget *confirmation) {
-                auto *box = qobject_cast<QMessageBox *>(confirmation);
-                *asked = box != nullptr;
-                if (box && box->button(answer))
+            whenModal<QMessageBox>([answer, asked, dialog = QPointer<QFileDialog>(dialog)](QMessageBox *box) {
+                *asked = true;
+                if (box->button(answer))
                     box->button(answer)->click();
                 else
-                    confirmation->close();
-                if (answer != QMessageBox::Yes)
+                    box->close();
+                // Not replacing: the file dialog stays open for another name.
+                if (answer != QMessageBox::Yes && dialog)
                     QTimer::singleShot(50, dialog, &QDialog::reject);
             });
             static_cast<QDialog *>(dialog)->accept();
