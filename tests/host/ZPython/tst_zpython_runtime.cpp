@@ -8,7 +8,6 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QProcess>
-#include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QtTest>
@@ -103,8 +102,12 @@ class tst_ZPythonRuntime : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        QStandardPaths::setTestModeEnabled(true);
         QVERIFY(m_dir.isValid());
+        // A scripts folder of this run's own: the test mode's one is the same
+        // for every run of this test (another build's, at the same time) and
+        // keeps what a run that stopped half-way left in it.
+        qputenv("XDG_DATA_HOME", m_dir.filePath(QStringLiteral("data")).toUtf8());
+        QVERIFY(ZPythonPaths::scriptsDirPath().startsWith(m_dir.path()));
         m_config = std::make_unique<ZAbstractAppConfig>();
         m_router = new ZScriptRuntimeRouter(ZPythonEnvironment::bundled(), this);
         QSignalSpy started(rt(), &ZWorkerPythonRuntime::started);
