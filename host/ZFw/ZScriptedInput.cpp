@@ -12,6 +12,7 @@
 #include <QtCore/QTimer>
 #include <QtGui/QAction>
 #include <QtGui/QKeyEvent>
+#include <QtGui/QWheelEvent>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPixmap>
 #include <QtWidgets/QAbstractButton>
@@ -194,6 +195,22 @@ bool ZScriptedInput::run(const QString &line, int *waitMs)
         QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
         QCoreApplication::sendEvent(v->viewport(), &press);
         QCoreApplication::sendEvent(v->viewport(), &release);
+        return true;
+    }
+    if (verb == QLatin1String("wheel")) {
+        // wheel <x>,<y> <notches> [ctrl]: the wheel over a point of the image.
+        const QStringList parts = argument.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        QGraphicsView *v = view();
+        QPointF at;
+        bool ok = false;
+        const int notches = parts.value(1).toInt(&ok);
+        if (!v || parts.size() < 2 || parts.size() > 3 || !ok || !parsePoint(parts.at(0), &at)
+            || (parts.size() == 3 && parts.at(2) != QLatin1String("ctrl")))
+            return false;
+        const QPointF pos = v->mapFromScene(at);
+        QWheelEvent wheel(pos, v->viewport()->mapToGlobal(pos), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
+                          parts.size() == 3 ? Qt::ControlModifier : Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(v->viewport(), &wheel);
         return true;
     }
     QPointF point;

@@ -17,6 +17,8 @@ class QGraphicsView;
 //                              the left mouse button at a point of the
 //                              active document's image, through its view
 //   rclick <x>,<y>             the right button
+//   wheel <x>,<y> <n> [ctrl]   n notches of the wheel (negative: towards
+//                              the user) over a point of the image
 //   key <name>                 a key pressed and released on the view
 //                              ("Escape", "Delete")
 //   probe <x>,<y>              prints "probe x,y -> X,Y", the point in the
