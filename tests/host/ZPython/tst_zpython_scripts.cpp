@@ -220,11 +220,15 @@ private Q_SLOTS:
             const bool ok = !ZSharedSegmentPool::create(4096).isEmpty();
             _exit(ok ? 0 : 1);
         }
-        int status = 0;
-        QCOMPARE(waitpid(child, &status, 0), child);
-        QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        // Ended but not reaped yet, the child still counts as running for
+        // every clean-up, so its segment is there for sure.
+        siginfo_t info{};
+        QCOMPARE(waitid(P_PID, id_t(child), &info, WEXITED | WNOWAIT), 0);
+        QVERIFY(info.si_code == CLD_EXITED && info.si_status == 0);
         const QString dead = QStringLiteral("/dev/shm/zspool-%1-%2-1").arg(getuid()).arg(child);
         QVERIFY(QFile::exists(dead));
+        int status = 0;
+        QCOMPARE(waitpid(child, &status, 0), child);
         const QString mine = ZSharedSegmentPool::create(4096);
         QVERIFY(!mine.isEmpty());
         // Names that only look alike are not ours to remove.
@@ -233,8 +237,10 @@ private Q_SLOTS:
         write(foreign, "x");
         write(other, "x");
 
-        // Other runs on this machine may leave orphans of their own: at least ours goes.
-        QVERIFY(ZSharedSegmentPool::cleanupOrphans(QString()) >= 1);
+        // Every program with the Python extension cleans up at start, so
+        // another test or run may take the child's orphan first: here only
+        // what is left matters.
+        ZSharedSegmentPool::cleanupOrphans(QString());
         QVERIFY(!QFile::exists(dead));
         QVERIFY(QFile::exists(QStringLiteral("/dev/shm/") + mine));
         QVERIFY(QFile::exists(foreign));
@@ -242,6 +248,18 @@ private Q_SLOTS:
         QVERIFY(ZSharedSegmentPool::remove(mine));
         QFile::remove(foreign);
         QFile::remove(other);
+
+        // Counted under a prefix that no one else cleans up: exactly the
+        // dead process's segment goes, a running one's stays.
+        const QString prefix = QStringLiteral("zspooltest%1-").arg(getpid());
+        const QString orphan = QStringLiteral("/dev/shm/%1%2-%3-1").arg(prefix).arg(getuid()).arg(child);
+        const QString running = QStringLiteral("/dev/shm/%1%2-%3-1").arg(prefix).arg(getuid()).arg(getpid());
+        write(orphan, "x");
+        write(running, "x");
+        QCOMPARE(ZSharedSegmentPool::cleanupOrphans(prefix), 1);
+        QVERIFY(!QFile::exists(orphan));
+        QVERIFY(QFile::exists(running));
+        QFile::remove(running);
     }
 
     void segmentsFillThePoolToItsCapAndNoFurther()
