@@ -5,12 +5,13 @@
 #include <QtCore/QSet>
 #include <QtCore/QVarLengthArray>
 #include <QtGui/QImage>
+#include <QtGui/QPaintEvent>
 #include <QtGui/QPainter>
 #include <QtWidgets/QGraphicsItem>
 #include <QtWidgets/QGraphicsScene>
 #include <QtWidgets/QGraphicsView>
 
-class ZSceneLayerPrivate
+class ZSceneLayerPrivate : public QObject
 {
 public:
     struct Picture
@@ -26,8 +27,10 @@ public:
 
     // The still items of the whole viewport drawn into the picture, bottom
     // first up to the first item that moves, over the view's background.
-    // Drawn for no widget, so that the scene culls nothing to this paint's
-    // region; the items paint the same pixels.
+    // Drawn for the view, in a paint of its whole viewport (so that the
+    // scene culls nothing inside it): the items' device caches are the
+    // view's own, brought up to date as the view draws. A cache of their
+    // own would keep what they showed when it was last drawn.
     void makePicture(Picture *picture, QGraphicsView *view, QWidget *widget, const QTransform &viewTransform,
                      QPainter::RenderHints hints, const ZSceneLayer::DrawItems &draw)
     {
@@ -59,7 +62,22 @@ public:
         p.fillRect(area, view->backgroundBrush());
         p.setRenderHints(hints);
         if (!held.isEmpty())
-            draw(&p, int(held.size()), held.data(), nullptr);
+            draw(&p, int(held.size()), held.data(), widget);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painting[static_cast<QWidget *>(watched)] = static_cast<QPaintEvent *>(event)->region();
+        return false;
+    }
+
+    void watch(QWidget *viewport)
+    {
+        if (watched.contains(viewport))
+            return;
+        watched.append(viewport);
+        viewport->installEventFilter(this);
     }
 
     QGraphicsView *viewOf(QWidget *widget) const
@@ -73,6 +91,9 @@ public:
     QHash<QWidget *, Picture> pictures;
     // The views that paint indirectly for the layer, with the flag as it was.
     QList<QPair<QPointer<QGraphicsView>, bool>> views;
+    // The viewports whose paints are watched, and the region each paints.
+    QList<QPointer<QWidget>> watched;
+    QHash<QWidget *, QRegion> painting;
 };
 
 ZSceneLayer::ZSceneLayer(QGraphicsScene *scene) : d_ptr(new ZSceneLayerPrivate)
@@ -83,6 +104,11 @@ ZSceneLayer::ZSceneLayer(QGraphicsScene *scene) : d_ptr(new ZSceneLayerPrivate)
 ZSceneLayer::~ZSceneLayer()
 {
     end();
+    Q_D(ZSceneLayer);
+    for (const QPointer<QWidget> &viewport : std::as_const(d->watched)) {
+        if (viewport)
+            viewport->removeEventFilter(d);
+    }
 }
 
 void ZSceneLayer::begin(const QList<QGraphicsItem *> &still)
@@ -97,6 +123,9 @@ void ZSceneLayer::begin(const QList<QGraphicsItem *> &still)
         const bool was = view->optimizationFlags().testFlag(QGraphicsView::IndirectPainting);
         view->setOptimizationFlag(QGraphicsView::IndirectPainting, true);
         d->views.append({view, was});
+        // The picture is made in a paint of the whole viewport.
+        d->watch(view->viewport());
+        view->viewport()->update();
     }
 }
 
@@ -108,6 +137,7 @@ void ZSceneLayer::end()
     d->active = false;
     d->still.clear();
     d->pictures.clear();
+    d->painting.clear();
     // What is on the screen is what the items paint, so no repaint is due.
     for (const auto &entry : std::as_const(d->views)) {
         if (entry.first)
@@ -133,10 +163,21 @@ void ZSceneLayer::drawItems(QPainter *painter, int count, QGraphicsItem *items[]
     }
     const QTransform viewTransform = painter->worldTransform();
     const qreal ratio = widget->devicePixelRatioF();
+    const QRegion painting = d->painting.take(widget);
     ZSceneLayerPrivate::Picture &picture = d->pictures[widget];
     if (picture.image.isNull() || picture.transform != viewTransform || picture.size != widget->size()
-        || picture.ratio != ratio)
+        || picture.ratio != ratio) {
+        if (!(QRegion(widget->rect()) - painting).isEmpty()) {
+            // Drawn as usual this time; the next paint, of the whole
+            // viewport, makes the picture.
+            d->pictures.remove(widget);
+            d->watch(widget);
+            widget->update();
+            draw(painter, count, items, widget);
+            return;
+        }
         d->makePicture(&picture, view, widget, viewTransform, painter->renderHints(), draw);
+    }
 
     // The items come bottom first; the held ones must all lie below the
     // rest, or the picture cannot stand for them in this paint.

@@ -18,9 +18,10 @@ class ZSceneLayerPrivate;
 // The still part of a scene drawn from one picture per view while the user
 // places or drags something: each mouse step repaints the region it
 // touches, and in a crowded image nearly every measurement meets it. The
-// picture is made on the first paint, by the scene's own drawing of the
-// still items of the whole viewport up to the first item that moves (so it
-// holds exactly the pixels they would paint); every paint then copies it and
+// picture is made in the first paint of the whole viewport (begin asks for
+// one), by the scene's own drawing for the view of the still items up to the
+// first item that moves (so it holds exactly the pixels they paint now, from
+// the view's own item caches); every paint then copies it and
 // draws only the items above it, in Qt's order. A change of the view's
 // transform or size makes it anew; a paint that finds a held item above one
 // that moves draws as usual and has the picture made anew. The still items

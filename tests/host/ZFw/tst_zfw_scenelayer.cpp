@@ -47,6 +47,8 @@ private Q_SLOTS:
     void picturesMatch();
     void stillItemsComeFromThePicture();
     void endsWithoutTrace();
+    void changeBetweenInteractionsShows_data();
+    void changeBetweenInteractionsShows();
 };
 
 void tst_ZfwSceneLayer::picturesMatch_data()
@@ -145,6 +147,53 @@ void tst_ZfwSceneLayer::endsWithoutTrace()
     // Ending twice, or a layer that never began, changes nothing.
     scene.layer.end();
     QCOMPARE(view.optimizationFlags(), flags);
+}
+
+void tst_ZfwSceneLayer::changeBetweenInteractionsShows_data()
+{
+    QTest::addColumn<bool>("deviceCache");
+    QTest::newRow("plain item") << false;
+    QTest::newRow("cached item") << true;
+}
+
+void tst_ZfwSceneLayer::changeBetweenInteractionsShows()
+{
+    // A still item that changes after one interaction shows as it is now in
+    // the next one, and once that ends.
+    QFETCH(bool, deviceCache);
+    LayeredScene scene;
+    auto *still = scene.addRect(QRectF(0, 0, 100, 100), QPen(Qt::black, 3), QColor(Qt::red));
+    if (deviceCache)
+        still->setCacheMode(QGraphicsItem::DeviceCoordinateCache);
+    auto *moving = scene.addRect(QRectF(0, 0, 10, 10), Qt::NoPen, QColor(Qt::blue));
+    moving->setZValue(1);
+    moving->setPos(200, 200);
+    QGraphicsView view(&scene);
+    view.setBackgroundBrush(QColor(0x50, 0x50, 0x50));
+    view.resize(320, 320);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    const QPoint inside = view.mapFromScene(QPointF(50, 50));
+
+    scene.layer.begin({still});
+    moving->setPos(210, 210);
+    QCOMPARE(shot(view).pixelColor(inside), QColor(Qt::red));
+    scene.layer.end();
+
+    still->setBrush(QColor(Qt::green));
+    const QImage changed = shot(view);
+    QCOMPARE(changed.pixelColor(inside), QColor(Qt::green));
+    scene.layer.begin({still});
+    // The first step over it, then one beside it.
+    moving->setPos(40, 40);
+    QCoreApplication::processEvents();
+    QCOMPARE(shot(view).pixelColor(inside), QColor(Qt::green));
+    moving->setPos(210, 210);
+    QCoreApplication::processEvents();
+    const QImage layered = shot(view);
+    scene.layer.end();
+    QCOMPARE(layered, changed);
+    QCOMPARE(shot(view), changed);
 }
 
 QTEST_MAIN(tst_ZfwSceneLayer)
