@@ -30,6 +30,7 @@
 #include <ZMViewSettings.h>
 
 #include <QtGui/QAction>
+#include <QtGui/QBackingStore>
 #include <QtGui/QUndoStack>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
@@ -73,6 +74,7 @@ private slots:
     void clickMakesCurrentAndDeleteUndoes();
     void dragAndHandleEditsUndo();
     void aDragShowsWhatMoves();
+    void aPlacementShowsWhatChangedBefore();
     void editMenuFollowsTheStack();
     void undoPerDocument();
     void closingAsksBeforeDiscarding();
@@ -771,6 +773,61 @@ void tst_HostMeasure::aDragShowsWhatMoves()
     driver.release({330, 150});
     SceneDriver::settle();
     QCOMPARE(dragging, view->grab().toImage());
+}
+
+void tst_HostMeasure::aPlacementShowsWhatChangedBefore()
+{
+    // A measurement that changed since the last placement shows as it is
+    // now while the next one runs and once it has ended: the window shows,
+    // from the repaints of what changed alone, what a whole repaint shows.
+    m_window->resize(1200, 900);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    m_document->showMaximized();
+    QGraphicsView *view = m_document->view();
+    view->centerOn(200, 100);
+    SceneDriver::settle();
+    // Each input of a placement, and the repaints it asks for.
+    const auto placeStepwise = [this](const QString &tool) {
+        m_window->measureTools()->choose(tool);
+        const QPointer<ZMeasurePlacement> placement = scene()->placement();
+        if (!placement)
+            return false;
+        const auto ended = [&placement] { return !placement || placement->isEnded(); };
+        const QList<QPointF> points = HostTest::standardPoints();
+        SceneDriver driver(scene());
+        driver.press(points.first());
+        SceneDriver::settle();
+        driver.release(points.first());
+        SceneDriver::settle();
+        for (int i = 1; i < points.size() && !ended(); ++i) {
+            driver.move(points.at(i));
+            SceneDriver::settle();
+            driver.click(points.at(i));
+            SceneDriver::settle();
+        }
+        for (int i = 0; i < 20 && !ended(); ++i)
+            SceneDriver::settle();
+        const bool done = ended();
+        m_window->measureTools()->stop();
+        SceneDriver::settle();
+        return done;
+    };
+    const QSharedPointer<ZMeasurement> first = place(QStringLiteral("ZMeasurementSegment"));
+    QVERIFY(first);
+    m_window->measureTools()->stop();
+    SceneDriver::settle();
+    QVERIFY(placeStepwise(QStringLiteral("ZMeasurementCircle2p")));
+    first->setPen(QPen(QColor(0, 200, 0), 7));
+    SceneDriver::settle();
+    QVERIFY(placeStepwise(QStringLiteral("ZMeasurementSegmentWithNotches")));
+
+    QWidget *viewport = view->viewport();
+    const auto *screen = dynamic_cast<const QImage *>(viewport->backingStore()->paintDevice());
+    QVERIFY(screen);
+    const QRect area(viewport->mapTo(viewport->window(), QPoint(0, 0)), viewport->size());
+    const QImage shown = screen->copy(area).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QCOMPARE(shown, viewport->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied));
 }
 
 void tst_HostMeasure::editMenuFollowsTheStack()
