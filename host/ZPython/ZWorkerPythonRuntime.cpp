@@ -192,6 +192,8 @@ public:
     void finish(Request request, ZScriptResult result);
     void failLater(Request request, const QString &error, bool cancelled = false);
     void enqueue(Request request);
+    // Gives the request a run id of its own and queues it.
+    quint64 submit(Request request);
     void killNow();
     QString timeoutText() const;
 };
@@ -543,6 +545,14 @@ void ZWorkerPythonRuntimePrivate::enqueue(Request r)
     pump();
 }
 
+quint64 ZWorkerPythonRuntimePrivate::submit(Request r)
+{
+    r.id = ZWorkerPythonRuntime::nextRunId();
+    const quint64 id = r.id;
+    enqueue(std::move(r));
+    return id;
+}
+
 ZWorkerPythonRuntime::ZWorkerPythonRuntime(const ZPythonEnvironment &environment, QObject *parent)
     : ZScriptRuntime(parent)
     , d_ptr(new ZWorkerPythonRuntimePrivate)
@@ -626,49 +636,37 @@ void ZWorkerPythonRuntime::setTimeoutMs(int ms)
 quint64 ZWorkerPythonRuntime::runFilter(const ZScriptSpec &spec, const QImage &image, QObject *context)
 {
     Request r;
-    r.id = nextRunId();
     r.kind = Request::Filter;
     r.spec = spec;
     r.image = image;
     r.context = context;
-    const quint64 id = r.id;
-    d_func()->enqueue(std::move(r));
-    return id;
+    return d_func()->submit(std::move(r));
 }
 
 quint64 ZWorkerPythonRuntime::runAnalysis(const ZScriptSpec &spec, const QImage &image, QObject *context)
 {
     Request r;
-    r.id = nextRunId();
     r.kind = Request::Analysis;
     r.spec = spec;
     r.image = image;
     r.context = context;
-    const quint64 id = r.id;
-    d_func()->enqueue(std::move(r));
-    return id;
+    return d_func()->submit(std::move(r));
 }
 
 quint64 ZWorkerPythonRuntime::push(const QString &line)
 {
     Request r;
-    r.id = nextRunId();
     r.kind = Request::Push;
     r.text = line;
-    const quint64 id = r.id;
-    d_func()->enqueue(std::move(r));
-    return id;
+    return d_func()->submit(std::move(r));
 }
 
 quint64 ZWorkerPythonRuntime::execute(const QString &source)
 {
     Request r;
-    r.id = nextRunId();
     r.kind = Request::Execute;
     r.text = source;
-    const quint64 id = r.id;
-    d_func()->enqueue(std::move(r));
-    return id;
+    return d_func()->submit(std::move(r));
 }
 
 void ZWorkerPythonRuntime::resetConsole()

@@ -11,52 +11,12 @@
 #include <ZDeviceManager.h>
 #include <ZDeviceRegister.h>
 #include <ZDevicesDock.h>
+#include <ZTestSlowRegister.h>
 
 #include <QtCore/QSemaphore>
 #include <QtCore/QTimer>
 #include <QtTest/QTest>
 #include <QtWidgets/QListWidget>
-
-namespace {
-
-class ListedDevice : public ZDevice
-{
-    Q_OBJECT
-
-public:
-    explicit ListedDevice(int n) : m_serial("S" + QByteArray::number(n)) {}
-    QByteArray tryGetModel() const override { return "listed"; }
-    QByteArray tryGetSerial() const override { return m_serial; }
-
-private:
-    QByteArray m_serial;
-};
-
-// Makes its devices one at a time, each when the test lets it.
-class SlowRegister : public ZDeviceRegister
-{
-    Q_OBJECT
-
-public:
-    QList<ZDevice *> aliveDevices() override
-    {
-        QList<ZDevice *> made;
-        for (int i = 1; i <= 3; ++i) {
-            while (!next.tryAcquire(1, 10)) {
-                if (enumerationCancelled())
-                    return made;
-            }
-            auto *device = new ListedDevice(i);
-            made.append(device);
-            Q_EMIT deviceFound(device);
-        }
-        return made;
-    }
-
-    QSemaphore next;
-};
-
-} // namespace
 
 class tst_HostDevices : public QObject
 {
@@ -65,7 +25,7 @@ class tst_HostDevices : public QObject
 private slots:
     void windowAnswersWhileDevicesArrive()
     {
-        SlowRegister deviceRegister;
+        ZTestSlowRegister deviceRegister(3, "S");
         ZDeviceManager *manager = Application::instance()->deviceManager();
         manager->addRegister(&deviceRegister);
         manager->startEnumeration();

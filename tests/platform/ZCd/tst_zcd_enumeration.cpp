@@ -4,6 +4,7 @@
 #include <ZDevice.h>
 #include <ZDeviceManager.h>
 #include <ZDeviceRegister.h>
+#include <ZTestSlowRegister.h>
 
 #include <QtCore/QPointer>
 #include <QtCore/QSemaphore>
@@ -14,54 +15,6 @@
 
 #include <atomic>
 
-namespace {
-
-class ListedDevice : public ZDevice
-{
-    Q_OBJECT
-
-public:
-    explicit ListedDevice(int n) : m_serial(QByteArray::number(n)) {}
-    QByteArray tryGetModel() const override { return "listed"; }
-    QByteArray tryGetSerial() const override { return m_serial; }
-
-private:
-    QByteArray m_serial;
-};
-
-// Makes its devices one at a time, each when the test lets it.
-class SlowRegister : public ZDeviceRegister
-{
-    Q_OBJECT
-
-public:
-    explicit SlowRegister(int count) : m_count(count) {}
-
-    QList<ZDevice *> aliveDevices() override
-    {
-        threads.fetchAndAddRelaxed(QThread::currentThread() == thread() ? 0 : 1);
-        QList<ZDevice *> made;
-        for (int i = 1; i <= m_count; ++i) {
-            while (!next.tryAcquire(1, 10)) {
-                if (enumerationCancelled())
-                    return made;
-            }
-            auto *device = new ListedDevice(i);
-            made.append(device);
-            Q_EMIT deviceFound(device);
-        }
-        return made;
-    }
-
-    QSemaphore next;
-    QAtomicInt threads; // calls made on another thread than the register's
-
-private:
-    int m_count;
-};
-
-} // namespace
-
 class tst_ZCdEnumeration : public QObject
 {
     Q_OBJECT
@@ -69,7 +22,7 @@ class tst_ZCdEnumeration : public QObject
 private slots:
     void devicesArriveWhileTheThreadGoesOn()
     {
-        SlowRegister deviceRegister(3);
+        ZTestSlowRegister deviceRegister(3);
         ZDeviceManager manager;
         manager.addRegister(&deviceRegister);
         QSignalSpy added(&manager, &ZDeviceManager::deviceAdded);
@@ -107,7 +60,7 @@ private slots:
 
     void waitingTakesWhatWasFound()
     {
-        SlowRegister deviceRegister(2);
+        ZTestSlowRegister deviceRegister(2);
         deviceRegister.next.release(2);
         ZDeviceManager manager;
         manager.addRegister(&deviceRegister);
@@ -121,7 +74,7 @@ private slots:
 
     void unloadEndsARunningEnumeration()
     {
-        SlowRegister deviceRegister(1000);
+        ZTestSlowRegister deviceRegister(1000);
         ZDeviceManager manager;
         manager.addRegister(&deviceRegister);
         manager.startEnumeration();
