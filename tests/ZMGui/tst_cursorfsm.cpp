@@ -7,6 +7,8 @@
 
 #include <QtTest/QTest>
 #include <QtWidgets/QGraphicsScene>
+#include <QtWidgets/QGraphicsSceneHoverEvent>
+#include <QtWidgets/QGraphicsSceneMouseEvent>
 #include <QtWidgets/QGraphicsView>
 
 #include <memory>
@@ -41,6 +43,9 @@ private slots:
     void itemLeavesSceneWhileGrabbing_data();
     void itemLeavesSceneWhileGrabbing();
     void destroyedFsmIsDisconnected();
+    void itemEventsReachFsm();
+    void proxyMadeLater_data();
+    void proxyMadeLater();
 };
 
 void tst_CursorFSM::cleanup()
@@ -211,6 +216,78 @@ void tst_CursorFSM::destroyedFsmIsDisconnected()
     emit item.proxy()->hoverLeave(); // must not reach the destroyed behaviour
     emit item.proxy()->pressed(Qt::LeftButton, Qt::NoModifier);
     QCOMPARE(shownCursor(item), int(Qt::OpenHandCursor));
+}
+
+// The item's own hover and press handlers drive the behaviour, the first
+// event included.
+void tst_CursorFSM::itemEventsReachFsm()
+{
+    QGraphicsScene scene;
+    auto *item = new IPH_QGraphicsRectItem(nullptr);
+    item->setRect(0, 0, 10, 10);
+    scene.addItem(item);
+    ZGItemCursorFSM fsm(item, item, Qt::OpenHandCursor, Qt::ClosedHandCursor);
+
+    QGraphicsSceneHoverEvent enter(QEvent::GraphicsSceneHoverEnter);
+    enter.setScenePos(QPointF(5, 5));
+    scene.sendEvent(item, &enter);
+    QCOMPARE(shownCursor(*item), int(Qt::OpenHandCursor));
+    QGraphicsSceneMouseEvent press(QEvent::GraphicsSceneMousePress);
+    press.setButton(Qt::LeftButton);
+    press.setButtons(Qt::LeftButton);
+    press.setScenePos(QPointF(5, 5));
+    scene.sendEvent(item, &press);
+    QCOMPARE(shownCursor(*item), int(Qt::ClosedHandCursor));
+    QGraphicsSceneMouseEvent release(QEvent::GraphicsSceneMouseRelease);
+    release.setButton(Qt::LeftButton);
+    release.setScenePos(QPointF(5, 5));
+    scene.sendEvent(item, &release);
+    QCOMPARE(shownCursor(*item), int(Qt::OpenHandCursor));
+    QGraphicsSceneHoverEvent leave(QEvent::GraphicsSceneHoverLeave);
+    leave.setScenePos(QPointF(20, 20));
+    scene.sendEvent(item, &leave);
+    QCOMPARE(shownCursor(*item), -1);
+}
+
+void tst_CursorFSM::proxyMadeLater_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("behaviour gone first") << "behaviour gone";
+    QTest::newRow("item gone first") << "item gone";
+    QTest::newRow("two behaviours") << "two";
+    QTest::newRow("proxy asked for first") << "proxy first";
+}
+
+// An item's proxy is made when it is first asked for; the behaviours built
+// before it hear its signals as if they had connected at once, and one that
+// is gone by then hears nothing.
+void tst_CursorFSM::proxyMadeLater()
+{
+    QFETCH(QString, how);
+    auto item = std::make_unique<IPH_QGraphicsRectItem>(nullptr);
+    if (how == "proxy first")
+        QVERIFY(item->proxy());
+    auto fsm = std::make_unique<ZGItemCursorFSM>(item.get(), item.get(), Qt::OpenHandCursor, Qt::ClosedHandCursor);
+    if (how == "behaviour gone") {
+        fsm.reset();
+        emit item->proxy()->hoverEnter();
+        QCOMPARE(shownCursor(*item), -1);
+    } else if (how == "item gone") {
+        item.reset();
+        fsm.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    } else if (how == "two") {
+        // Both connect, in the order they were built: the second sets last.
+        ZGItemCursorFSM second(item.get(), item.get(), Qt::CrossCursor, Qt::SizeAllCursor);
+        emit item->proxy()->hoverEnter();
+        QCOMPARE(shownCursor(*item), int(Qt::CrossCursor));
+        fsm.reset();
+        emit item->proxy()->pressed(Qt::LeftButton, Qt::NoModifier);
+        QCOMPARE(shownCursor(*item), int(Qt::SizeAllCursor));
+    } else {
+        emit item->proxy()->hoverEnter();
+        QCOMPARE(shownCursor(*item), int(Qt::OpenHandCursor));
+    }
 }
 
 ZS_TEST_MAIN(tst_CursorFSM)

@@ -83,6 +83,7 @@ public:
     bool hovered = false;
     bool grabbing = false; // the views show the grab cursor
     QPointer<QGraphicsScene> grabScene; // whose views show it
+    IGItem *waitingFor = nullptr; // the item whose proxy is yet to be made
     ZConnection<QMetaObject::Connection> connections[9];
 };
 
@@ -91,9 +92,24 @@ ZGItemCursorFSM::ZGItemCursorFSM(IGItem *interactive, QGraphicsItem *item, const
     : d_ptr(new ZGItemCursorFSMPrivate(item, hovered, pressed))
 {
     Q_D(ZGItemCursorFSM);
-    IGItemProxy *proxy = interactive ? interactive->proxy() : nullptr;
-    if (!proxy)
+    if (!interactive)
         return;
+    // Nobody can emit on a proxy before asking the item for it: until then
+    // the connections wait, and the item makes them with its proxy. A second
+    // behaviour on the same item has the proxy made, so that each connects
+    // in the order it was built.
+    if (!interactive->m_proxy && !interactive->m_pendingCursor) {
+        interactive->m_pendingCursor = this;
+        d->waitingFor = interactive;
+        return;
+    }
+    connectTo(interactive->proxy());
+}
+
+void ZGItemCursorFSM::connectTo(IGItemProxy *proxy)
+{
+    Q_D(ZGItemCursorFSM);
+    d->waitingFor = nullptr;
     const auto direct = Qt::DirectConnection;
     auto press = [d](Qt::MouseButton b, Qt::KeyboardModifiers) { d->press(b); };
     auto release = [d](Qt::MouseButton b, Qt::KeyboardModifiers) { d->release(b); };
@@ -109,9 +125,17 @@ ZGItemCursorFSM::ZGItemCursorFSM(IGItem *interactive, QGraphicsItem *item, const
     d->connections[8] = QObject::connect(proxy, &IGItemProxy::mouseUngrab, proxy, [d] { d->setViewCursors(false); }, direct);
 }
 
+void ZGItemCursorFSM::forgetItem()
+{
+    Q_D(ZGItemCursorFSM);
+    d->waitingFor = nullptr;
+}
+
 ZGItemCursorFSM::~ZGItemCursorFSM()
 {
     Q_D(ZGItemCursorFSM);
+    if (d->waitingFor && d->waitingFor->m_pendingCursor == this)
+        d->waitingFor->m_pendingCursor = nullptr;
     // An item that goes while it grabs the mouse gets no ungrab: give the
     // views their cursors back here.
     if (d->grabbing)

@@ -6,6 +6,7 @@
 #include <QtGui/QCursor>
 
 class IGItem;
+class IGItemProxy;
 class QGraphicsItem;
 class ZGItemCursorFSMPrivate;
 
@@ -30,6 +31,12 @@ public:
     static bool hoverActive();
 
 private:
+    friend class IGItem;
+    // The nine connections to the item's proxy, made when the proxy is.
+    void connectTo(IGItemProxy *proxy);
+    // The item goes before its proxy was made.
+    void forgetItem();
+
     Q_DISABLE_COPY(ZGItemCursorFSM)
     QScopedPointer<ZGItemCursorFSMPrivate> d_ptr;
     Q_DECLARE_PRIVATE(ZGItemCursorFSM)
