@@ -124,8 +124,10 @@ public:
     ZConnection<QMetaObject::Connection> parentPenConnection;
     ZConnection<QMetaObject::Connection> parentBrushConnection;
     ZConnection<QMetaObject::Connection> legendVisibleConnection;
-    ZConnection<QMetaObject::Connection> displayConnection1;
-    ZConnection<QMetaObject::Connection> displayConnection2;
+    // The display text shown and the box fitted to it, in one connection;
+    // while editing, the box follows the edited text instead.
+    ZConnection<QMetaObject::Connection> displayConnection;
+    ZConnection<QMetaObject::Connection> editConnection;
     ZConnection<QMetaObject::Connection> visibleConnection;
 
     // What the arrow reads of the shape, kept while the shape, its turn and
@@ -139,8 +141,11 @@ public:
         QPainterPath shape;
         QTransform transform;
         QPen pen;
+        // The outline stroked with the pen, kept apart from the shape: the
+        // widened shape's subpaths are the shape's followed by the stroke's,
+        // and the shape itself is shared with the item's own.
         bool haveWidened = false;
-        QPainterPath widenedShape;
+        QPainterPath stroke;
     };
     ShapeGeometry shapeGeometry;
     bool shapeGeometryValid = false;
@@ -199,13 +204,12 @@ ZGILegend::ZGILegend(QSharedPointer<ZMeasurementLegendBase> measurement, QGraphi
         followVisibility();
         redrawArrow();
     });
-    d->displayConnection1 = connect(legend, &ZMeasurementLegendBase::displayTextChanged, this,
-                                    [this, legend](const QString &text) {
-                                        qInfo() << "[ZS582] item setTextToShow" << legend << text;
-                                        setTextToShow(text);
-                                    });
-    d->displayConnection2 = connect(legend, &ZMeasurementLegendBase::displayTextChanged, this,
-                                    [this](const QString &) { updateLegendRectDisplay(); });
+    d->displayConnection = connect(legend, &ZMeasurementLegendBase::displayTextChanged, this,
+                                   [this, legend](const QString &text) {
+                                       qInfo() << "[ZS582] item setTextToShow" << legend << text;
+                                       setTextToShow(text);
+                                       updateLegendRectDisplay();
+                                   });
     d->visibleConnection = connect(legend, &ZMeasurement::visibleChanged, this, [this](bool) {
         followVisibility();
         redrawArrow();
@@ -373,11 +377,11 @@ void ZGILegend::redrawArrow()
             stroker.setDashPattern(pen.dashPattern());
             stroker.setMiterLimit(pen.miterLimit());
             stroker.setWidth(pen.widthF());
-            geometry.widenedShape = parentShape;
-            geometry.widenedShape.addPath(stroker.createStroke(parentShape));
+            geometry.stroke = stroker.createStroke(parentShape);
             geometry.haveWidened = true;
         }
-        const QList<QPolygonF> widenedSubpaths = geometry.widenedShape.toSubpathPolygons(parentTransform);
+        QList<QPolygonF> widenedSubpaths = geometry.shape.toSubpathPolygons(parentTransform);
+        widenedSubpaths += geometry.stroke.toSubpathPolygons(parentTransform);
         for (const QPolygonF &subpath : widenedSubpaths) {
             const QLineF line = MathUtils::findArrowLine(textPolygon, subpath);
             if (line.length() > 0)
@@ -456,10 +460,9 @@ void ZGILegend::actionOnStartEdit()
     const QSharedPointer<ZMeasurementLegendBase> legend = measurementLegend();
     if (!legend)
         return;
-    d->displayConnection1.reset();
-    d->displayConnection2.reset();
-    d->displayConnection2 = connect(this, &ZGITextBase::contentsChanged, this,
-                                    [this] { fitLegendRect(document()->toPlainText(), 6); });
+    d->displayConnection.reset();
+    d->editConnection = connect(this, &ZGITextBase::contentsChanged, this,
+                                [this] { fitLegendRect(document()->toPlainText(), 6); });
     setTextToShow(legend->plainText());
     updateLegendRectPlain();
 }
@@ -470,10 +473,12 @@ void ZGILegend::actionOnStopEdit()
     const QSharedPointer<ZMeasurementLegendBase> legend = measurementLegend();
     if (!legend)
         return;
-    d->displayConnection1 = connect(legend.data(), &ZMeasurementLegendBase::displayTextChanged, this,
-                                    [this](const QString &text) { setTextToShow(text); });
-    d->displayConnection2 = connect(legend.data(), &ZMeasurementLegendBase::displayTextChanged, this,
-                                    [this](const QString &) { updateLegendRectDisplay(); });
+    d->editConnection.reset();
+    d->displayConnection = connect(legend.data(), &ZMeasurementLegendBase::displayTextChanged, this,
+                                   [this](const QString &text) {
+                                       setTextToShow(text);
+                                       updateLegendRectDisplay();
+                                   });
     legend->setPlainText(textToShow());
     setTextToShow(legend->displayText());
     updateLegendRectDisplay();
