@@ -8,6 +8,7 @@
 #include <ZGIRectWithoutRotationWithArrow.h>
 #include <ZGISegment.h>
 #include <ZGIText.h>
+#include <ZGITextImpl.h>
 #include <ZGItemPaint.h>
 
 #include <ZMeasurementLegendBase.h>
@@ -15,7 +16,11 @@
 #include <ZMeasurementText.h>
 
 #include <QtCore/QLoggingCategory>
+#include <QtGui/QPainter>
+#include <QtGui/QTextBlock>
+#include <QtGui/QTextCursor>
 #include <QtGui/QTextDocument>
+#include <QtGui/QTextLayout>
 #include <QtTest/QTest>
 
 #include <cmath>
@@ -58,6 +63,21 @@ QSizeF fitted(const QString &text, double margin)
     document.setTextWidth(document.idealWidth());
     document.setUseDesignMetrics(true);
     return document.size();
+}
+
+// The scene as a view turned and scaled a little shows it, so that glyphs
+// fall between pixels.
+QImage renderTurned(QGraphicsScene &scene)
+{
+    QImage image(900, 700, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(10.3, -40.6);
+    painter.rotate(7);
+    painter.scale(1.3, 1.3);
+    scene.render(&painter, QRectF(0, 0, 800, 600), scene.sceneRect());
+    return image;
 }
 
 // A shape item of scripted outline and anchor, for the arrow's choice of target.
@@ -112,6 +132,9 @@ private Q_SLOTS:
     void editCycle();
     void visibility();
     void headIsPaintedAtTheShape();
+    void drawnAsWithItsDocument_data();
+    void drawnAsWithItsDocument();
+    void editedByDoubleClick();
 
 private:
     void build(const QRectF &box, const QLineF &line = QLineF(100, 100, 300, 100));
@@ -622,6 +645,97 @@ void tst_TextsLegend::headIsPaintedAtTheShape()
     QVERIFY2(atShape >= 15, qPrintable(QString::number(atShape)));
     QVERIFY2(atBox <= 10, qPrintable(QString::number(atBox)));
     QVERIFY(texts::darkPixels(image, square(line.pointAt(0.5))) > 0);
+}
+
+void tst_TextsLegend::drawnAsWithItsDocument_data()
+{
+    QTest::addColumn<QString>("plainText");
+    QTest::addColumn<std::function<void(tst_TextsLegend *)>>("change");
+    const std::function<void(tst_TextsLegend *)> none = [](tst_TextsLegend *) {};
+    QTest::newRow("one line") << QStringLiteral("L=%length%") << none;
+    QTest::newRow("lines, one empty") << QStringLiteral("L=%length%\n\nlast \u00b5m gjpq\tend  ") << none;
+    QTest::newRow("right to left") << QStringLiteral("\u05e9\u05dc\u05d5\u05dd %length%") << none;
+    QTest::newRow("empty") << QString() << none;
+    QTest::newRow("font and colour") << QStringLiteral("L=%length%\nsecond")
+                                     << std::function<void(tst_TextsLegend *)>([](tst_TextsLegend *t) {
+                                            QFont font(QStringLiteral("DejaVu Serif"));
+                                            font.setPointSize(17);
+                                            font.setItalic(true);
+                                            t->m_legend->setFont(font);
+                                            t->m_legend->setTextColor(QColor(200, 30, 40));
+                                        });
+    QTest::newRow("turned") << QStringLiteral("L=%length%\nsecond")
+                            << std::function<void(tst_TextsLegend *)>(
+                                   [](tst_TextsLegend *t) { t->m_legend->setAngle(30); });
+    QTest::newRow("new value") << QStringLiteral("L=%length%")
+                               << std::function<void(tst_TextsLegend *)>(
+                                      [](tst_TextsLegend *t) { t->m_shape->setLine(QLineF(100, 100, 457, 100)); });
+}
+
+// A legend draws its text without a document until it needs one; made then,
+// the document shows the same pixels and holds the text shown.
+void tst_TextsLegend::drawnAsWithItsDocument()
+{
+    QFETCH(QString, plainText);
+    QFETCH(std::function<void(tst_TextsLegend *)>, change);
+    build(QRectF(400, 300, 80, 30));
+    m_legend->setPlainText(plainText);
+    change(this);
+    ZGITextImpl *text = texts::textOf(m_item);
+    QVERIFY(text);
+    QVERIFY(!text->hasDocument());
+    const QImage without = renderTurned(*m_scene);
+    if (!plainText.isEmpty()) {
+        text->setVisible(false);
+        QVERIFY(renderTurned(*m_scene) != without); // the text is in the picture
+        text->setVisible(true);
+    }
+    const QRectF bounds = text->boundingRect();
+    const QString shown = m_item->textToShow();
+
+    QTextDocument *doc = m_item->document();
+    QVERIFY(text->hasDocument());
+    QCOMPARE(doc->toPlainText(), shown);
+    QCOMPARE(text->boundingRect(), bounds);
+    QCOMPARE(renderTurned(*m_scene), without);
+}
+
+// Edited by a double click on its text, a legend stores what was typed and
+// then draws it as a new legend of that text does.
+void tst_TextsLegend::editedByDoubleClick()
+{
+    build(QRectF(400, 300, 80, 30));
+    ZGITextImpl *text = texts::textOf(m_item);
+    QVERIFY(!text->hasDocument());
+    QCOMPARE(m_item->textToShow(), QStringLiteral("L=200.00"));
+
+    // Just right of "L=", on the first line: the template starts the same.
+    QTextDocument layout;
+    layout.setDefaultFont(legendFont());
+    layout.setDocumentMargin(ZGITextBase::documentMargin);
+    layout.setPlainText(QStringLiteral("L=%length%"));
+    layout.size(); // lays it out
+    const QTextLine line = layout.firstBlock().layout()->lineAt(0);
+    const QPointF at = text->mapToScene(layout.firstBlock().layout()->position()
+                                        + QPointF(line.cursorToX(2) + 1.5, line.y() + line.height() / 2));
+    texts::doubleClick(*m_scene, at);
+    QVERIFY(text->hasDocument());
+    QCOMPARE(text->textInteractionFlags(), Qt::TextEditorInteraction);
+    QCOMPARE(m_item->textToShow(), QStringLiteral("L=%length%"));
+    QCOMPARE(text->textCursor().position(), 2);
+    texts::typeText(*m_scene, QStringLiteral("a "));
+    m_scene->setFocusItem(nullptr, Qt::MouseFocusReason);
+    QCOMPARE(m_legend->plainText(), QStringLiteral("L=a %length%"));
+    QCOMPARE(m_item->textToShow(), QStringLiteral("L=a 200.00"));
+    QCOMPARE(m_legend->rect(), QRectF(QPointF(400, 300), fitted(QStringLiteral("L=a 200.00"), 5)));
+    m_legend->setSelected(false);
+    const QImage edited = renderTurned(*m_scene);
+
+    cleanup();
+    build(QRectF(400, 300, 80, 30));
+    m_legend->setPlainText(QStringLiteral("L=a %length%"));
+    QVERIFY(!texts::textOf(m_item)->hasDocument());
+    QCOMPARE(renderTurned(*m_scene), edited);
 }
 
 ZS_TEST_MAIN(tst_TextsLegend)

@@ -71,6 +71,8 @@ public:
 
 protected:
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
+    // What Q paints itself, between the selection halo and the notches.
+    virtual void paintContent(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget);
     void mouseMoveEvent(QGraphicsSceneMouseEvent *event) override;
     QVariant itemChange(QGraphicsItem::GraphicsItemChange change, const QVariant &value) override;
 
@@ -462,10 +464,16 @@ void ZGItemBase<M, Q>::paint(QPainter *painter, const QStyleOptionGraphicsItem *
             m_haloCache = std::make_unique<ZGSelectionHaloCache>();
         ZM::paintSelectionHalo(this, this, m, painter, m_haloCache.get());
     }
-    Q::paint(painter, &plain, widget);
+    paintContent(painter, &plain, widget);
     ZM::paintNotches(painter, m, notchPath());
     if (m_canDrawOutline)
         ZM::paintSelectionCenterline(this, this, m, painter);
+}
+
+template <class M, class Q>
+void ZGItemBase<M, Q>::paintContent(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget)
+{
+    Q::paint(painter, option, widget);
 }
 
 template <class M, class Q>

@@ -173,7 +173,7 @@ public:
 };
 
 ZGILegend::ZGILegend(QSharedPointer<ZMeasurementLegendBase> measurement, QGraphicsItem *parentItem)
-    : ZGITextBase(measurement, new ZGIRectWithoutRotationWithArrow(measurement))
+    : ZGITextBase(measurement, new ZGIRectWithoutRotationWithArrow(measurement), DocumentMode::OnDemand)
     , d_legend(new ZGILegendPrivate(parentItem))
 {
     Q_D(ZGILegend);

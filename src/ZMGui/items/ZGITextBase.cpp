@@ -9,7 +9,6 @@
 #include <QtGui/QAbstractTextDocumentLayout>
 #include <QtGui/QFocusEvent>
 #include <QtGui/QFontMetricsF>
-#include <QtGui/QTextBlockFormat>
 #include <QtGui/QTextCursor>
 #include <QtGui/QTextDocument>
 #include <QtWidgets/QAbstractGraphicsShapeItem>
@@ -35,14 +34,15 @@ public:
     bool stoppingEdit = false;
 };
 
-ZGITextBase::ZGITextBase(QSharedPointer<ZMeasurementTextBase> measurement, QAbstractGraphicsShapeItem *frame)
+ZGITextBase::ZGITextBase(QSharedPointer<ZMeasurementTextBase> measurement, QAbstractGraphicsShapeItem *frame,
+                         DocumentMode mode)
     : QObject(nullptr)
     , ZGItemBase<ZMeasurementTextBase, QGraphicsItemGroup>(measurement)
     , d_text(new ZGITextBasePrivate)
 {
     Q_D(ZGITextBase);
     ZMeasurementTextBase *m = measurement.data();
-    d->textItem = new ZGITextImpl(measurement);
+    d->textItem = new ZGITextImpl(measurement, mode == DocumentMode::OnDemand);
     d->frameItem = frame;
     d->frameBase = dynamic_cast<IZGItemBase *>(frame);
     Q_ASSERT(d->frameBase);
@@ -97,8 +97,16 @@ ZGITextBase::ZGITextBase(QSharedPointer<ZMeasurementTextBase> measurement, QAbst
 
     setHandlesChildEvents(false);
 
-    d->documentConnection = QObject::connect(d->textItem->document(), &QTextDocument::contentsChanged, this,
-                                             &ZGITextBase::contentsChanged);
+    // Reported from the document once there is one; until then
+    // setTextToShow() and updateMetric() report what it would.
+    auto followDocument = [this](QTextDocument *doc) {
+        d_func()->documentConnection = QObject::connect(doc, &QTextDocument::contentsChanged, this,
+                                                        &ZGITextBase::contentsChanged);
+    };
+    if (d->textItem->hasDocument())
+        followDocument(d->textItem->document());
+    else
+        d->textItem->setDocumentMadeHandler(followDocument);
     refreshBoundingRect();
 }
 
@@ -128,20 +136,23 @@ bool ZGITextBase::isTextLike() const
 QString ZGITextBase::textToShow() const
 {
     Q_D(const ZGITextBase);
-    return d->textItem->toPlainText();
+    return d->textItem->shownText();
 }
 
 void ZGITextBase::setTextToShow(const QString &text)
 {
     Q_D(ZGITextBase);
-    d->textItem->setPlainText(text);
+    const bool reported = d->textItem->hasDocument();
+    d->textItem->setShownText(text);
+    if (!reported)
+        Q_EMIT contentsChanged();
     updateMetric();
 }
 
 QTextDocument *ZGITextBase::document() const
 {
     Q_D(const ZGITextBase);
-    return d->textItem->document();
+    return d->textItem->textDocument();
 }
 
 QAbstractGraphicsShapeItem *ZGITextBase::textRectItem() const
@@ -167,6 +178,7 @@ bool ZGITextBase::isEditing() const
 void ZGITextBase::beginEdit()
 {
     Q_D(ZGITextBase);
+    d->textItem->textDocument();
     measurement()->setSelected(true);
     actionOnStartEdit();
     initTextItemOnStartEdit();
@@ -181,6 +193,7 @@ void ZGITextBase::onBeginEditByEvent(QGraphicsSceneMouseEvent *event)
     Q_D(ZGITextBase);
     if (isEditing())
         return;
+    d->textItem->textDocument();
     measurement()->setSelected(true);
     initTextItemOnStartEdit();
     initRectItemOnStartEdit();
@@ -189,7 +202,7 @@ void ZGITextBase::onBeginEditByEvent(QGraphicsSceneMouseEvent *event)
     // The event arrives in the coordinates of whichever item was clicked, the
     // text or the frame; the scene position means the same for both.
     const QPointF pos = d->textItem->mapFromScene(event->scenePos());
-    QTextDocument *doc = d->textItem->document();
+    QTextDocument *doc = d->textItem->textDocument();
     int position = doc->documentLayout()->hitTest(pos, Qt::FuzzyHit);
     if (position < 0)
         position = doc->characterCount() - 1;
@@ -217,6 +230,7 @@ void ZGITextBase::onStopEdit()
 bool ZGITextBase::onStartSelectionByEvent(QGraphicsSceneMouseEvent *)
 {
     Q_D(ZGITextBase);
+    d->textItem->textDocument();
     measurement()->setSelected(true);
     actionOnStartSelectionInteration();
     d->textItem->setTextInteractionFlags(Qt::TextBrowserInteraction);
@@ -233,16 +247,20 @@ void ZGITextBase::onStopSelection()
         onStopEdit();
     measurement()->setSelected(false);
     actionOnStopSelectionInteration();
-    QTextCursor cursor = d->textItem->textCursor();
-    cursor.clearSelection();
-    d->textItem->setTextCursor(cursor);
-    d->textItem->setTextInteractionFlags(Qt::NoTextInteraction);
+    // Without a document there is no selection to clear.
+    if (d->textItem->hasDocument()) {
+        QTextCursor cursor = d->textItem->textCursor();
+        cursor.clearSelection();
+        d->textItem->setTextCursor(cursor);
+    }
+    d->textItem->stopTextInteraction();
 }
 
 void ZGITextBase::initTextItemOnStartEdit()
 {
     Q_D(ZGITextBase);
     ZGITextImpl *text = d->textItem;
+    text->textDocument();
     text->setTextInteractionFlags(Qt::TextEditorInteraction);
     text->setFlag(QGraphicsItem::ItemIsFocusable, true);
     text->setFlag(QGraphicsItem::ItemIsMovable, false);
@@ -257,7 +275,7 @@ void ZGITextBase::initTextItemOnStopEdit()
     Q_D(ZGITextBase);
     ZGITextImpl *text = d->textItem;
     text->setFlag(QGraphicsItem::ItemIsMovable, true);
-    text->setTextInteractionFlags(Qt::NoTextInteraction);
+    text->stopTextInteraction();
     if (d->keyboardGrabbed && text->scene())
         text->ungrabKeyboard();
     d->keyboardGrabbed = false;
@@ -279,16 +297,10 @@ void ZGITextBase::initRectItemOnStopEdit()
 void ZGITextBase::updateMetric()
 {
     Q_D(ZGITextBase);
-    QTextBlockFormat format;
-    format.setLineHeight(lineHeightFactor * QFontMetricsF(measurement()->font()).height(),
-                         QTextBlockFormat::FixedHeight);
-    QTextCursor cursor = d->textItem->textCursor();
-    const int position = cursor.position();
-    cursor.select(QTextCursor::Document);
-    cursor.mergeBlockFormat(format);
-    cursor.clearSelection();
-    cursor.setPosition(position);
-    d->textItem->setTextCursor(cursor);
+    const bool reported = d->textItem->hasDocument();
+    d->textItem->setLineHeight(lineHeightFactor * QFontMetricsF(measurement()->font()).height());
+    if (!reported)
+        Q_EMIT contentsChanged();
 }
 
 bool ZGITextBase::sceneEventFilter(QGraphicsItem *watched, QEvent *event)

@@ -47,8 +47,14 @@ Q_SIGNALS:
     void contentsChanged();
 
 protected:
+    // Whether the text holds its document from the start or only once
+    // something needs it (editing, text interaction, input, document()); it
+    // looks the same either way.
+    enum class DocumentMode { FromStart, OnDemand };
+
     // The frame must be an item-base instance over the same measurement.
-    ZGITextBase(QSharedPointer<ZMeasurementTextBase> measurement, QAbstractGraphicsShapeItem *frame);
+    ZGITextBase(QSharedPointer<ZMeasurementTextBase> measurement, QAbstractGraphicsShapeItem *frame,
+                DocumentMode mode = DocumentMode::FromStart);
 
     virtual void onBeginEditByEvent(QGraphicsSceneMouseEvent *event);
     virtual void onStopEdit();
