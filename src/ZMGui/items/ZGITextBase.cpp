@@ -115,6 +115,7 @@ ZGITextBase::~ZGITextBase()
     Q_D(ZGITextBase);
     // The group deletes its children only after this object has stopped being
     // a text base: nothing they report on the way out may reach it.
+    d->textItem->setDocumentMadeHandler(nullptr);
     d->documentConnection.reset();
     d->fontConnection.reset();
     d->angleConnection.reset();
