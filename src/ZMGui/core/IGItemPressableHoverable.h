@@ -12,6 +12,9 @@
 #include <QtWidgets/QGraphicsPolygonItem>
 #include <QtWidgets/QGraphicsRectItem>
 #include <QtWidgets/QGraphicsSceneHoverEvent>
+#include <QtWidgets/QGraphicsTextItem>
+
+#include <type_traits>
 #include <QtWidgets/QGraphicsSceneMouseEvent>
 #include <QtWidgets/QGraphicsTextItem>
 
@@ -56,7 +59,10 @@ void IGItemPressableHoverable<Q>::hoverEnterEvent(QGraphicsSceneHoverEvent *even
     Q_EMIT proxy()->hoverEnter();
     if (!*alive)
         return;
-    Q::hoverEnterEvent(event);
+    // A hover changes the cursor, not the look: Qt's own handler would
+    // only repaint the item (a text item's handler also serves its links).
+    if constexpr (std::is_base_of_v<QGraphicsTextItem, Q>)
+        Q::hoverEnterEvent(event);
 }
 
 template <class Q>
@@ -66,7 +72,10 @@ void IGItemPressableHoverable<Q>::hoverLeaveEvent(QGraphicsSceneHoverEvent *even
     Q_EMIT proxy()->hoverLeave();
     if (!*alive)
         return;
-    Q::hoverLeaveEvent(event);
+    // A hover changes the cursor, not the look: Qt's own handler would
+    // only repaint the item (a text item's handler also serves its links).
+    if constexpr (std::is_base_of_v<QGraphicsTextItem, Q>)
+        Q::hoverLeaveEvent(event);
 }
 
 template <class Q>
