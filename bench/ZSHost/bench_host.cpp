@@ -30,6 +30,7 @@
 #include <ZDocument.h>
 #include <ZDocumentArea.h>
 #include <ZDocumentScene.h>
+#include <ZSceneLayer.h>
 #include <ZDocumentWindow.h>
 #include <ZLiveView.h>
 #include <ZMeasurePlacement.h>
@@ -766,6 +767,8 @@ int main(int argc, char **argv)
         for (const QString &n : qEnvironmentVariable("ZSHOST_BENCH_SIZES").split(QLatin1Char(',')))
             sizes.append(n.toInt());
     }
+    if (qEnvironmentVariableIsSet("ZS_LAYER_OFF"))
+        scene()->layer()->setEnabled(false);
     benchmark::Initialize(&argc, argv);
     Collector collector;
     double heapPerMeasurement = 0;

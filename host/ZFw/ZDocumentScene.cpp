@@ -26,12 +26,16 @@ ZDocumentScene::ZDocumentScene(ZDocument *document, QObject *parent)
     : QGraphicsScene(parent)
     , m_document(document)
     , m_imageItem(new QGraphicsPixmapItem)
-    , m_layer(std::make_unique<ZSceneLayer>(this))
+    , m_layer(std::make_unique<ZSceneLayer>(
+          this, [this](QPainter *painter, int count, QGraphicsItem **items, QWidget *widget) {
+              QGraphicsScene::drawItems(painter, count, items, nullptr, widget);
+          }))
 {
     m_undo = new ZApplicationUndoStack(this);
     m_imageItem->setZValue(-1e9);
     m_imageItem->setTransformationMode(Qt::SmoothTransformation);
     addItem(m_imageItem);
+    m_layer->added(m_imageItem);
     updateImage();
     if (m_document)
         connect(m_document, &ZDocument::imageChanged, this, &ZDocumentScene::updateImage);
@@ -43,7 +47,6 @@ ZDocumentScene::~ZDocumentScene()
     // the measurements' items, before the scene deletes what is left.
     if (m_placement)
         delete m_placement.data();
-    m_layer->end();
     // The document's steps go with it, before the items they refer to.
     delete std::exchange(m_undo, nullptr);
     const QList<Shown> shown = std::exchange(m_shown, {});
@@ -174,14 +177,14 @@ IGraphicsItem *ZDocumentScene::showMeasurement(const QSharedPointer<ZMeasurement
     IGraphicsItem *item = registry->createGraphicsItem(className, measurement, this);
     if (!item)
         return nullptr;
-    // What holds still has changed: drawn as usual from here on.
-    endLayer();
     if (item->scene() != this)
         addItem(item);
+    m_layer->added(item);
     Shown entry{Relation(item, measurement), legend, nullptr};
     if (legend && item->item()) {
         auto *legendItem = new ZGILegend(legend, item->item());
         addItem(legendItem);
+        m_layer->added(legendItem);
         entry.legendItem = legendItem;
     }
     m_shown.append(entry);
@@ -201,7 +204,6 @@ void ZDocumentScene::hideMeasurement(const QSharedPointer<ZMeasurement> &measure
         if (m_shown.at(i).relation.measurement != measurement)
             continue;
         const Shown entry = m_shown.takeAt(i);
-        endLayer();
         disconnect(measurement.data(), nullptr, this, nullptr);
         // Off the scene, the measurement is neither current nor selected;
         // shown again (an undo), it comes back plain.
@@ -307,6 +309,9 @@ ZMeasurePlacement *ZDocumentScene::beginPlacement(const QString &className)
     if (const QSharedPointer<ZMeasurement> current = currentMeasurement())
         current->setCurrent(false);
     endLayer();
+    // The placer moves from the start, over everything else.
+    m_layer->added(placement->placer());
+    m_layer->setMoving({placement->placer()});
     return placement;
 }
 
@@ -334,10 +339,33 @@ bool ZDocumentScene::event(QEvent *event)
 {
     // Whatever the items push while they handle the user's input here
     // belongs to this document.
-    if (!m_undo)
-        return QGraphicsScene::event(event);
-    ZUndoTarget target(m_undo);
-    return QGraphicsScene::event(event);
+    bool handled = false;
+    ++m_eventDepth;
+    if (!m_undo) {
+        handled = QGraphicsScene::event(event);
+    } else {
+        ZUndoTarget target(m_undo);
+        handled = QGraphicsScene::event(event);
+    }
+    --m_eventDepth;
+    // What the user's input moved is shown where it went; looked at once
+    // the outermost event is handled, when the items it made are whole.
+    if (m_eventDepth == 0) {
+        switch (event->type()) {
+        case QEvent::GraphicsSceneMousePress:
+        case QEvent::GraphicsSceneMouseMove:
+        case QEvent::GraphicsSceneMouseRelease:
+        case QEvent::GraphicsSceneMouseDoubleClick:
+        case QEvent::GraphicsSceneWheel:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+            m_layer->checkMoving();
+            break;
+        default:
+            break;
+        }
+    }
+    return handled;
 }
 
 void ZDocumentScene::mousePressEvent(QGraphicsSceneMouseEvent *event)
@@ -349,10 +377,10 @@ void ZDocumentScene::mousePressEvent(QGraphicsSceneMouseEvent *event)
             // From the first press on the placement moves; the rest holds
             // still.
             if (!placement->isEnded()) {
-                QList<const QGraphicsItem *> moving{placement->placer(), placement->previewLegendItem()};
-                if (const IGraphicsItem *preview = placement->previewItem())
+                QList<QGraphicsItem *> moving{placement->placer(), placement->previewLegendItem()};
+                if (IGraphicsItem *preview = placement->previewItem())
                     moving.append(preview);
-                beginLayer(moving);
+                m_layer->setMoving(moving);
             }
             return;
         }
@@ -363,7 +391,7 @@ void ZDocumentScene::mousePressEvent(QGraphicsSceneMouseEvent *event)
     }
     QGraphicsScene::mousePressEvent(event);
     // A drag of a measurement or of a handle: the rest holds still.
-    if (!m_layer->isActive() && event->button() == Qt::LeftButton) {
+    if (m_layer->moving().isEmpty() && event->button() == Qt::LeftButton) {
         if (const QGraphicsItem *grabber = mouseGrabberItem()) {
             // A group moves its members, and a member its group: those drag
             // without a picture.
@@ -371,7 +399,12 @@ void ZDocumentScene::mousePressEvent(QGraphicsSceneMouseEvent *event)
             const auto *wrapper = dynamic_cast<const IGraphicsItem *>(top);
             const QSharedPointer<ZMeasurement> m = wrapper ? measurementOf(wrapper) : nullptr;
             if (!m || (!m->parent() && !qobject_cast<ZMeasurementGroup *>(m.data()))) {
-                beginLayer({top});
+                QList<QGraphicsItem *> moving{const_cast<QGraphicsItem *>(top)};
+                for (const Shown &entry : std::as_const(m_shown)) {
+                    if (entry.relation.item == wrapper && entry.legendItem)
+                        moving.append(entry.legendItem);
+                }
+                m_layer->setMoving(moving);
                 m_dragLayer = true;
             }
         }
@@ -391,32 +424,16 @@ void ZDocumentScene::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
         endLayer();
 }
 
-void ZDocumentScene::beginLayer(const QList<const QGraphicsItem *> &moving)
-{
-    // Everything on the scene now holds still but what moves; what comes
-    // later (an editor's handles) moves too.
-    QList<QGraphicsItem *> still;
-    for (QGraphicsItem *item : items()) {
-        if (!item->parentItem() && !moving.contains(item))
-            still.append(item);
-    }
-    m_layer->begin(still);
-}
-
 void ZDocumentScene::endLayer()
 {
     m_dragLayer = false;
-    m_layer->end();
+    if (!m_layer->moving().isEmpty())
+        m_layer->setMoving({});
 }
 
-void ZDocumentScene::drawItems(QPainter *painter, int numItems, QGraphicsItem *items[],
-                               const QStyleOptionGraphicsItem options[], QWidget *widget)
+ZSceneLayer *ZDocumentScene::layer() const
 {
-    // The scene's own drawing ignores the options; they go along unchanged.
-    m_layer->drawItems(painter, numItems, items, widget,
-                       [this, options](QPainter *p, int n, QGraphicsItem **list, QWidget *w) {
-                           QGraphicsScene::drawItems(p, n, list, options, w);
-                       });
+    return m_layer.get();
 }
 
 void ZDocumentScene::keyReleaseEvent(QKeyEvent *event)

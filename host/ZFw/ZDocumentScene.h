@@ -87,6 +87,9 @@ public:
     // Cancels the placement in progress, if any: its measurement is dropped.
     void cancelPlacement();
 
+    // What the document's views show, kept as a picture per view.
+    ZSceneLayer *layer() const;
+
 Q_SIGNALS:
     void measurementsChanged();
     void currentMeasurementChanged(QSharedPointer<ZMeasurement> measurement);
@@ -99,10 +102,6 @@ protected:
     void mouseReleaseEvent(QGraphicsSceneMouseEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
     void contextMenuEvent(QGraphicsSceneContextMenuEvent *event) override;
-    // While a placement or a drag runs, the measurements that hold still
-    // are drawn from one picture (ZSceneLayer).
-    void drawItems(QPainter *painter, int numItems, QGraphicsItem *items[], const QStyleOptionGraphicsItem options[],
-                   QWidget *widget = nullptr) override;
 
 private:
     friend class ZMeasurePlacement;
@@ -112,9 +111,7 @@ private:
     void placementDone(ZMeasurePlacement *placement, bool placed);
     // A placement still waiting for its first press.
     ZMeasurePlacement *waitingPlacement() const;
-    // What holds still while something moves: every top-level item now on
-    // the scene but the moving ones.
-    void beginLayer(const QList<const QGraphicsItem *> &moving);
+    // The end of a placement's or a drag's moving items.
     void endLayer();
 
     struct Shown
@@ -132,4 +129,5 @@ private:
     ZApplicationUndoStack *m_undo = nullptr; // a child
     std::unique_ptr<ZSceneLayer> m_layer;
     bool m_dragLayer = false;
+    int m_eventDepth = 0;
 };

@@ -1,6 +1,11 @@
 #include "ZDocumentView.h"
 
+#include "ZDocumentScene.h"
+#include "ZSceneLayer.h"
+
 #include <QtGui/QCursor>
+#include <QtGui/QPainter>
+#include <QtGui/QPaintEvent>
 #include <QtGui/QWheelEvent>
 #include <QtWidgets/QScrollBar>
 
@@ -89,6 +94,18 @@ QPointF ZDocumentView::zoomAnchor() const
     if (viewport()->rect().contains(pointer))
         return pointer;
     return QRectF(viewport()->rect()).center();
+}
+
+void ZDocumentView::paintEvent(QPaintEvent *event)
+{
+    // A crowded scene is shown from its layer's picture.
+    auto *documentScene = qobject_cast<ZDocumentScene *>(scene());
+    if (!documentScene || !documentScene->layer()->isEnabled()) {
+        QGraphicsView::paintEvent(event);
+        return;
+    }
+    QPainter painter(viewport());
+    documentScene->layer()->paint(this, &painter, event->region());
 }
 
 void ZDocumentView::wheelEvent(QWheelEvent *event)

@@ -39,6 +39,7 @@ Q_SIGNALS:
     void zoomChanged(double zoom);
 
 protected:
+    void paintEvent(QPaintEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
 
 private:

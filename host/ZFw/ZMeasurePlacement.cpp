@@ -1,6 +1,7 @@
 #include "ZMeasurePlacement.h"
 
 #include "ZDocumentScene.h"
+#include "ZSceneLayer.h"
 #include "ZToolPlacers.h"
 #include "ZToolRegistry.h"
 
@@ -139,11 +140,13 @@ void ZMeasurePlacement::showPreview()
     if (m_preview->scene() != m_scene)
         m_scene->addItem(m_preview);
     makeInert(m_preview);
+    m_scene->layer()->added(m_preview);
     if (m_legend && m_preview->item()) {
         placeLegend();
         m_previewLegend = new ZGILegend(m_legend, m_preview->item());
         m_scene->addItem(m_previewLegend);
         makeInert(m_previewLegend);
+        m_scene->layer()->added(m_previewLegend);
         // The legend keeps beside the measurement as it grows.
         connect(m_measurement.data(), &ZMeasurement::geometryUpdated, this, [this] {
             if (m_previewLegend)
@@ -225,6 +228,8 @@ void ZMeasurePlacement::end(bool placed)
             if (QGraphicsScene *scene = m_placer->scene())
                 scene->removeItem(m_placer);
         }
+        if (m_scene)
+            m_scene->layer()->leaving(m_placer);
         m_placer->deleteLater();
     }
     removePreview();

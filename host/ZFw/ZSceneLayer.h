@@ -10,39 +10,58 @@
 
 class QGraphicsItem;
 class QGraphicsScene;
-class QPainter;
-class QStyleOptionGraphicsItem;
+class QGraphicsView;
+class QRegion;
 class QWidget;
+class QPainter;
 class ZSceneLayerPrivate;
 
-// The still part of a scene drawn from one picture per view while the user
-// places or drags something: each mouse step repaints the region it
-// touches, and in a crowded image nearly every measurement meets it. The
-// picture is made in the first paint of the whole viewport (begin asks for
-// one), by the scene's own drawing for the view of the still items up to the
-// first item that moves (so it holds exactly the pixels they paint now, from
-// the view's own item caches); every paint then copies it and
-// draws only the items above it, in Qt's order. A change of the view's
-// transform or size makes it anew; a paint that finds a held item above one
-// that moves draws as usual and has the picture made anew. The still items
-// are taken not to change meanwhile.
+// What a view of a crowded scene shows, kept as one picture per view: a
+// paint copies the picture and draws over it only the items that move (a
+// placement, a drag), so its cost does not grow with the number of
+// measurements. Every top-level item carries a small graphics effect that
+// passes on each change Qt makes known for it or for anything under it (an
+// update, a move, a new geometry, a child shown or hidden); the picture is
+// drawn anew where a still item changed, and an item added on top of the
+// items under it is drawn onto the picture instead. A moving item is drawn
+// over the picture; a still item above it that it comes under is taken
+// out of the picture and drawn with the moving items, so the stacking stays
+// as Qt's. Whatever part of a paint nothing explains (the window shown
+// again, a scroll) is looked over for items the layer does not know yet.
 class ZFW_EXPORT ZSceneLayer
 {
 public:
+    // The scene's own drawing of the items with everything under them, in
+    // Qt's stacking order, for no view (the layer culls, and asks for the
+    // repaints itself).
     using DrawItems = std::function<void(QPainter *, int, QGraphicsItem **, QWidget *)>;
 
-    explicit ZSceneLayer(QGraphicsScene *scene);
+    ZSceneLayer(QGraphicsScene *scene, DrawItems draw);
     ~ZSceneLayer();
 
-    // The top-level items (with everything under them) that hold still; the
-    // scene's views paint through the scene's drawItems until end().
-    void begin(const QList<QGraphicsItem *> &still);
-    void end();
-    bool isActive() const;
+    // A top-level item just added to the scene: above every item before it
+    // of the same z value.
+    void added(QGraphicsItem *item);
 
-    // The scene's drawItems while active: the still items from the picture,
-    // the others through draw (the scene's own drawing).
-    void drawItems(QPainter *painter, int count, QGraphicsItem *items[], QWidget *widget, const DrawItems &draw);
+    // The top-level items that move from now on (the others hold still);
+    // an empty list ends the interaction.
+    void setMoving(const QList<QGraphicsItem *> &items);
+    QList<QGraphicsItem *> moving() const;
+    // The moving items may have moved (the scene handled an input event):
+    // what they left and where they are now is shown anew. Qt tells an
+    // item's effect of every change but a move.
+    void checkMoving();
+    // A moving item on its way out (removed or deleted soon): drawn as it
+    // moves until it is gone, never taken into the picture.
+    void leaving(QGraphicsItem *item);
+
+    // The view's paint of the region of its viewport from its picture;
+    // false (the layer off, another scene) leaves the paint to the view.
+    bool paint(QGraphicsView *view, QPainter *painter, const QRegion &region);
+
+    // Off, every view paints as usual (for a comparison).
+    void setEnabled(bool enabled);
+    bool isEnabled() const;
 
 private:
     Q_DECLARE_PRIVATE(ZSceneLayer)

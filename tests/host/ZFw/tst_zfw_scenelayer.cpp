@@ -1,40 +1,119 @@
-// The still part of a scene drawn from one picture: what a view shows with
-// the layer on is, pixel for pixel, what it shows without it, as items
-// move over and under the still ones.
+// What a document view shows, kept as one picture: the pixels on the screen
+// after every partial repaint are, pixel for pixel, what a plain view of the
+// same scene draws, as items change, come, go, move over and under still
+// ones, and the view scrolls and zooms.
 
+#include <ZDocumentScene.h>
+#include <ZDocumentView.h>
 #include <ZSceneLayer.h>
 
 #include <QtTest/QtTest>
 #include <QtWidgets/QGraphicsEllipseItem>
-#include <QtWidgets/QGraphicsScene>
-#include <QtWidgets/QGraphicsSimpleTextItem>
+#include <QtWidgets/QGraphicsRectItem>
 #include <QtWidgets/QGraphicsView>
+#include <QtWidgets/QScrollBar>
+
+#include <functional>
 
 namespace {
 
-// A scene that draws through its layer, as the document scene does.
-class LayeredScene : public QGraphicsScene
+// Keeps what its paints leave on the screen: each paint draws only its
+// region into the screen image, as the window system keeps the rest.
+class ScreenView : public ZDocumentView
 {
 public:
-    ZSceneLayer layer{this};
+    using ZDocumentView::ZDocumentView;
+    QImage screen;
     int paints = 0;
+    bool primed = false;
 
 protected:
-    void drawItems(QPainter *painter, int numItems, QGraphicsItem *items[], const QStyleOptionGraphicsItem options[],
-                   QWidget *widget) override
+    // A scroll moves the pixels on the screen, and only what comes in is
+    // painted.
+    void scrollContentsBy(int dx, int dy) override
+    {
+        if (!screen.isNull()) {
+            QImage moved(screen.size(), screen.format());
+            moved.fill(Qt::magenta);
+            QPainter painter(&moved);
+            painter.drawImage(dx, dy, screen);
+            painter.end();
+            screen = moved;
+        }
+        ZDocumentView::scrollContentsBy(dx, dy);
+    }
+
+    void paintEvent(QPaintEvent *event) override
     {
         ++paints;
-        layer.drawItems(painter, numItems, items, widget,
-                        [this, options](QPainter *p, int n, QGraphicsItem **list, QWidget *w) {
-                            QGraphicsScene::drawItems(p, n, list, options, w);
-                        });
+        if (screen.size() != viewport()->size()) {
+            screen = QImage(viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+            screen.fill(Qt::magenta);
+        }
+        if (!primed) {
+            // The view's first paint sets it up (and covers all of it).
+            primed = true;
+            ZDocumentView::paintEvent(event);
+        }
+        auto *documentScene = static_cast<ZDocumentScene *>(scene());
+        {
+            QPainter painter(&screen);
+            painter.setClipRegion(event->region());
+            QVERIFY(documentScene->layer()->paint(this, &painter, event->region()));
+        }
+        QPainter painter(viewport());
+        painter.drawImage(0, 0, screen);
     }
 };
 
-QImage shot(QGraphicsView &view)
+QImage plainShot(QGraphicsView &view)
 {
     return view.viewport()->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
+
+void settle()
+{
+    for (int i = 0; i < 4; ++i)
+        QCoreApplication::processEvents();
+}
+
+QGraphicsRectItem *addRect(ZDocumentScene &scene, const QRectF &rect, const QColor &color, qreal z = 0)
+{
+    auto *item = new QGraphicsRectItem(rect);
+    item->setBrush(color);
+    item->setPen(QPen(Qt::black, 2));
+    item->setZValue(z);
+    scene.addItem(item);
+    scene.layer()->added(item);
+    return item;
+}
+
+struct Fixture
+{
+    ZDocumentScene scene{nullptr};
+    ScreenView view{&scene};
+    QGraphicsView plain{&scene};
+    QList<QGraphicsRectItem *> still;
+
+    explicit Fixture(const QRectF &sceneRect = QRectF(0, 0, 300, 200))
+    {
+        scene.setSceneRect(sceneRect);
+        for (QGraphicsView *v : {static_cast<QGraphicsView *>(&view), &plain}) {
+            v->setBackgroundBrush(QColor(0x50, 0x50, 0x50));
+            v->setRenderHint(QPainter::Antialiasing);
+            v->resize(320, 220);
+        }
+        // Overlapping half-transparent items, each later one above.
+        for (int i = 0; i < 12; ++i) {
+            const QColor color = QColor::fromHsv(i * 30, 200, 220, 150);
+            still.append(addRect(scene, QRectF(10 + 20 * i, 20 + 9 * (i % 5), 70, 60), color));
+        }
+        view.show();
+        plain.show();
+    }
+
+    bool exposed() { return QTest::qWaitForWindowExposed(&view) && QTest::qWaitForWindowExposed(&plain); }
+};
 
 } // namespace
 
@@ -43,157 +122,169 @@ class tst_ZfwSceneLayer : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void picturesMatch_data();
-    void picturesMatch();
-    void stillItemsComeFromThePicture();
-    void endsWithoutTrace();
-    void changeBetweenInteractionsShows_data();
-    void changeBetweenInteractionsShows();
+    void screenMatchesAPlainView_data();
+    void screenMatchesAPlainView();
+    void movingItemsTakeNoRedrawOfTheStillOnes();
 };
 
-void tst_ZfwSceneLayer::picturesMatch_data()
+using Step = std::function<void(Fixture &)>;
+Q_DECLARE_METATYPE(Step)
+
+void tst_ZfwSceneLayer::screenMatchesAPlainView_data()
 {
-    QTest::addColumn<bool>("deviceCache");
-    QTest::addColumn<double>("movingZ");
-    QTest::newRow("plain items, moving one on top") << false << 10.0;
-    QTest::newRow("cached items, moving one on top") << true << 10.0;
-    // Under a still item the picture cannot stand for it; the view draws as
-    // usual and shows the same.
-    QTest::newRow("moving one under a still item") << true << 1.5;
+    QTest::addColumn<Step>("step");
+    QTest::newRow("a still item changes") << Step([](Fixture &f) { f.still.at(4)->setBrush(Qt::green); });
+    QTest::newRow("a still item changes after a whole-scene update") << Step([](Fixture &f) {
+        // The layer's view alone paints meanwhile.
+        f.plain.hide();
+        f.scene.update();
+        settle();
+        f.still.at(4)->setBrush(Qt::green);
+        settle();
+        f.plain.show();
+    });
+    QTest::newRow("a still item moves") << Step([](Fixture &f) {
+        f.plain.hide();
+        f.still.at(3)->setPos(40, 50);
+        settle();
+        f.plain.show();
+    });
+    QTest::newRow("a child comes under a still item") << Step([](Fixture &f) {
+        auto *child = new QGraphicsEllipseItem(0, 0, 30, 30, f.still.at(2));
+        child->setBrush(Qt::blue);
+        child->setPos(100, 120);
+    });
+    QTest::newRow("a still item is deleted") << Step([](Fixture &f) { delete f.still.takeAt(5); });
+    QTest::newRow("a still item is hidden") << Step([](Fixture &f) { f.still.at(6)->hide(); });
+    QTest::newRow("an item comes on top") << Step([](Fixture &f) {
+        addRect(f.scene, QRectF(60, 40, 80, 80), QColor(0, 0, 255, 120));
+    });
+    QTest::newRow("an item comes under one of a higher z") << Step([](Fixture &f) {
+        addRect(f.scene, QRectF(100, 10, 40, 150), QColor(255, 255, 0, 200), 5);
+        f.scene.layer()->setMoving({});
+        settle();
+        addRect(f.scene, QRectF(80, 60, 120, 40), QColor(0, 128, 0, 160));
+    });
+    QTest::newRow("an item moves over still ones") << Step([](Fixture &f) {
+        QGraphicsRectItem *moving = addRect(f.scene, QRectF(0, 0, 40, 40), QColor(255, 0, 0, 180));
+        f.scene.layer()->setMoving({moving});
+        for (int x = 0; x < 200; x += 23) {
+            moving->setPos(x, x / 3);
+            f.scene.layer()->checkMoving();
+            settle();
+        }
+        f.scene.layer()->setMoving({});
+    });
+    QTest::newRow("an item moves under higher ones and stops") << Step([](Fixture &f) {
+        QGraphicsRectItem *moving = f.still.at(1);
+        f.scene.layer()->setMoving({moving});
+        for (int x = 0; x < 160; x += 17) {
+            moving->setPos(x, 10);
+            f.scene.layer()->checkMoving();
+            settle();
+        }
+        f.scene.layer()->setMoving({});
+    });
+    QTest::newRow("a moving item is deleted") << Step([](Fixture &f) {
+        QGraphicsRectItem *moving = f.still.takeAt(7);
+        f.scene.layer()->setMoving({moving});
+        moving->setPos(20, 20);
+        f.scene.layer()->checkMoving();
+        settle();
+        delete moving;
+        settle();
+        f.scene.layer()->setMoving({});
+    });
+    QTest::newRow("a leaving item goes off the scene") << Step([](Fixture &f) {
+        QGraphicsRectItem *moving = addRect(f.scene, QRectF(150, 100, 50, 50), Qt::cyan);
+        f.scene.layer()->setMoving({moving});
+        settle();
+        f.scene.removeItem(moving);
+        f.scene.layer()->leaving(moving);
+        f.scene.layer()->setMoving({});
+        settle();
+        delete moving;
+    });
+    QTest::newRow("an item added without the layer told") << Step([](Fixture &f) {
+        f.scene.addRect(QRectF(30, 30, 200, 20), QPen(Qt::white), QColor(255, 128, 0, 200));
+        // The window shown again brings it in.
+        f.view.viewport()->update();
+    });
+    QTest::newRow("the view zooms") << Step([](Fixture &f) {
+        f.view.setTransform(QTransform::fromScale(1.5, 1.5));
+        f.plain.setTransform(QTransform::fromScale(1.5, 1.5));
+    });
 }
 
-void tst_ZfwSceneLayer::picturesMatch()
+void tst_ZfwSceneLayer::screenMatchesAPlainView()
 {
-    QFETCH(bool, deviceCache);
-    QFETCH(double, movingZ);
-    LayeredScene scene;
-    scene.setSceneRect(0, 0, 300, 200);
-    QList<QGraphicsItem *> still;
-    for (int i = 0; i < 6; ++i) {
-        auto *e = scene.addEllipse(QRectF(10 + 40 * i, 20 + 10 * i, 90, 70), QPen(QColor(200, 30, 30), 3.5),
-                                   QColor(30, 120, 200, 90));
-        e->setZValue(i);
-        if (deviceCache)
-            e->setCacheMode(QGraphicsItem::DeviceCoordinateCache);
-        still.append(e);
+    QFETCH(Step, step);
+    Fixture f;
+    QVERIFY(f.exposed());
+    settle();
+    QCOMPARE(f.view.screen, plainShot(f.plain));
+    step(f);
+    settle();
+    QCOMPARE(f.view.screen, plainShot(f.plain));
+}
+
+void tst_ZfwSceneLayer::movingItemsTakeNoRedrawOfTheStillOnes()
+{
+    // A scene larger than the view: a scroll moves the picture along and
+    // draws only the part that comes in.
+    Fixture f(QRectF(0, 0, 900, 700));
+    QVERIFY(f.exposed());
+    settle();
+    for (QGraphicsView *v : {static_cast<QGraphicsView *>(&f.view), &f.plain}) {
+        v->horizontalScrollBar()->setValue(7);
+        v->verticalScrollBar()->setValue(5);
     }
-    QGraphicsSimpleTextItem *text = scene.addSimpleText(QStringLiteral("Radius: 12.5"));
-    text->setPos(40.3, 150.6);
-    text->setZValue(2.5);
-    still.append(text);
-    auto *moving = scene.addEllipse(QRectF(0, 0, 50, 50), QPen(Qt::yellow, 2), QColor(0, 200, 0, 120));
-    moving->setZValue(movingZ);
-    moving->setPos(30.25, 40.5);
+    settle();
+    QCOMPARE(f.view.screen, plainShot(f.plain));
 
-    QGraphicsView view(&scene);
-    view.setRenderHint(QPainter::Antialiasing);
-    view.setBackgroundBrush(QColor(0x50, 0x50, 0x50));
-    view.resize(260, 180);
-    view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&view));
-
-    const QImage before = shot(view);
-    scene.layer.begin(still);
-    QVERIFY(scene.layer.isActive());
-    QCOMPARE(shot(view), before);
-    const QList<QPointF> steps = {{70.5, 60.25}, {120, 80.75}, {160.4, 30}, {5, 5}};
-    for (const QPointF &to : steps) {
-        moving->setPos(to);
-        QCoreApplication::processEvents();
-        const QImage layered = shot(view);
-        scene.layer.end();
-        const QImage plain = shot(view);
-        QCOMPARE(layered, plain);
-        scene.layer.begin(still);
+    // Each still item counts its paints; a moving one on top draws none of
+    // them again.
+    int stillPaints = 0;
+    class Counting : public QGraphicsRectItem
+    {
+    public:
+        Counting(int *paints, const QWidget *plain) : QGraphicsRectItem(0, 0, 50, 50), m_paints(paints), m_plain(plain)
+        {
+        }
+        void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override
+        {
+            // The plain view's own paints do not count.
+            if (widget != m_plain)
+                ++*m_paints;
+            QGraphicsRectItem::paint(painter, option, widget);
+        }
+        int *m_paints;
+        const QWidget *m_plain;
+    };
+    for (int i = 0; i < 5; ++i) {
+        auto *item = new Counting(&stillPaints, f.plain.viewport());
+        item->setPos(20 + 30 * i, 30);
+        item->setBrush(QColor(0, 0, 200, 100));
+        f.scene.addItem(item);
+        f.scene.layer()->added(item);
     }
-    scene.layer.end();
-}
-
-void tst_ZfwSceneLayer::stillItemsComeFromThePicture()
-{
-    // A still item is not painted again while the layer runs: a change the
-    // layer is not told of shows only once it ends.
-    LayeredScene scene;
-    auto *still = scene.addRect(QRectF(0, 0, 100, 100), Qt::NoPen, QColor(Qt::red));
-    auto *moving = scene.addRect(QRectF(0, 0, 10, 10), Qt::NoPen, QColor(Qt::blue));
-    moving->setPos(200, 200);
-    QGraphicsView view(&scene);
-    view.resize(320, 320);
-    view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&view));
-    scene.layer.begin({still});
-    const QPoint inside = view.mapFromScene(QPointF(50, 50));
-    QCOMPARE(shot(view).pixelColor(inside), QColor(Qt::red));
-    still->setBrush(QColor(Qt::green));
-    moving->setPos(210, 210);
-    QCOMPARE(shot(view).pixelColor(inside), QColor(Qt::red));
-    scene.layer.end();
-    QCOMPARE(shot(view).pixelColor(inside), QColor(Qt::green));
-}
-
-void tst_ZfwSceneLayer::endsWithoutTrace()
-{
-    LayeredScene scene;
-    scene.addRect(QRectF(0, 0, 100, 100), QPen(Qt::black), Qt::white);
-    QGraphicsView view(&scene);
-    view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&view));
-    const auto flags = view.optimizationFlags();
-    scene.layer.begin(scene.items());
-    QVERIFY(view.optimizationFlags().testFlag(QGraphicsView::IndirectPainting));
-    scene.layer.end();
-    QCOMPARE(view.optimizationFlags(), flags);
-    QVERIFY(!scene.layer.isActive());
-    // Ending twice, or a layer that never began, changes nothing.
-    scene.layer.end();
-    QCOMPARE(view.optimizationFlags(), flags);
-}
-
-void tst_ZfwSceneLayer::changeBetweenInteractionsShows_data()
-{
-    QTest::addColumn<bool>("deviceCache");
-    QTest::newRow("plain item") << false;
-    QTest::newRow("cached item") << true;
-}
-
-void tst_ZfwSceneLayer::changeBetweenInteractionsShows()
-{
-    // A still item that changes after one interaction shows as it is now in
-    // the next one, and once that ends.
-    QFETCH(bool, deviceCache);
-    LayeredScene scene;
-    auto *still = scene.addRect(QRectF(0, 0, 100, 100), QPen(Qt::black, 3), QColor(Qt::red));
-    if (deviceCache)
-        still->setCacheMode(QGraphicsItem::DeviceCoordinateCache);
-    auto *moving = scene.addRect(QRectF(0, 0, 10, 10), Qt::NoPen, QColor(Qt::blue));
-    moving->setZValue(1);
-    moving->setPos(200, 200);
-    QGraphicsView view(&scene);
-    view.setBackgroundBrush(QColor(0x50, 0x50, 0x50));
-    view.resize(320, 320);
-    view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&view));
-    const QPoint inside = view.mapFromScene(QPointF(50, 50));
-
-    scene.layer.begin({still});
-    moving->setPos(210, 210);
-    QCOMPARE(shot(view).pixelColor(inside), QColor(Qt::red));
-    scene.layer.end();
-
-    still->setBrush(QColor(Qt::green));
-    const QImage changed = shot(view);
-    QCOMPARE(changed.pixelColor(inside), QColor(Qt::green));
-    scene.layer.begin({still});
-    // The first step over it, then one beside it.
-    moving->setPos(40, 40);
-    QCoreApplication::processEvents();
-    QCOMPARE(shot(view).pixelColor(inside), QColor(Qt::green));
-    moving->setPos(210, 210);
-    QCoreApplication::processEvents();
-    const QImage layered = shot(view);
-    scene.layer.end();
-    QCOMPARE(layered, changed);
-    QCOMPARE(shot(view), changed);
+    settle();
+    QGraphicsRectItem *moving = addRect(f.scene, QRectF(0, 0, 30, 30), QColor(255, 0, 0, 180));
+    f.scene.layer()->setMoving({moving});
+    settle();
+    stillPaints = 0;
+    const int paintsBefore = f.view.paints;
+    for (int x = 0; x < 150; x += 10) {
+        moving->setPos(20 + x, 40);
+        f.scene.layer()->checkMoving();
+        settle();
+    }
+    QVERIFY(f.view.paints > paintsBefore);
+    QCOMPARE(stillPaints, 0);
+    f.scene.layer()->setMoving({});
+    settle();
+    QCOMPARE(stillPaints, 0);
+    QCOMPARE(f.view.screen, plainShot(f.plain));
 }
 
 QTEST_MAIN(tst_ZfwSceneLayer)
