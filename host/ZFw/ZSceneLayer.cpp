@@ -10,6 +10,7 @@
 #include <QtWidgets/QGraphicsView>
 
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <cmath>
 #include <utility>
@@ -104,6 +105,8 @@ public:
     // come under.
     QList<ZSceneLayerTracker *> above;
     QList<Picture> pictures;
+    // At most so many items of a higher z are drawn over the picture.
+    static constexpr int mostLifted = 16;
 
     static ZSceneLayerTracker *trackerOf(const QGraphicsItem *item)
     {
@@ -274,7 +277,6 @@ public:
     // the picture from then on, so that the new ones can go onto it.
     bool lift(const QList<ZSceneLayerTracker *> &covering, const ZSceneLayerTracker *tracker)
     {
-        constexpr int mostLifted = 16;
         int lifted = 0;
         for (const ZSceneLayerTracker *other : std::as_const(live))
             lifted += other->state == ZSceneLayerTracker::Overlay;
@@ -630,9 +632,25 @@ void ZSceneLayer::setMoving(const QList<QGraphicsItem *> &items)
     }
     // What moved or came up with it holds still again.
     const QList<ZSceneLayerTracker *> before = std::exchange(d->live, {});
+    qreal movedZ = -std::numeric_limits<qreal>::infinity();
+    int lifted = 0;
+    for (const ZSceneLayerTracker *tracker : before) {
+        if (tracker->state == ZSceneLayerTracker::Moving)
+            movedZ = std::max(movedZ, tracker->z);
+        lifted += tracker->state == ZSceneLayerTracker::Overlay;
+    }
     for (ZSceneLayerTracker *tracker : before) {
         if (tracker->state == ZSceneLayerTracker::Leaving || tracker->state == ZSceneLayerTracker::Overlay
             || moving.contains(tracker)) {
+            d->live.append(tracker);
+            continue;
+        }
+        // An item of a higher z that a moving one came under will be come
+        // under again: it stays over the picture, as a lifted one.
+        if (tracker->state == ZSceneLayerTracker::Promoted && tracker->z > movedZ
+            && lifted < ZSceneLayerPrivate::mostLifted) {
+            tracker->state = ZSceneLayerTracker::Overlay;
+            ++lifted;
             d->live.append(tracker);
             continue;
         }
