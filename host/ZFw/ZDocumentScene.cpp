@@ -436,6 +436,18 @@ ZSceneLayer *ZDocumentScene::layer() const
     return m_layer.get();
 }
 
+void ZDocumentScene::setDrawingItems(bool drawing)
+{
+    m_drawingItems = drawing;
+}
+
+void ZDocumentScene::drawItems(QPainter *painter, int numItems, QGraphicsItem *items[],
+                               const QStyleOptionGraphicsItem options[], QWidget *widget)
+{
+    if (m_drawingItems)
+        QGraphicsScene::drawItems(painter, numItems, items, options, widget);
+}
+
 void ZDocumentScene::keyReleaseEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape && !event->isAutoRepeat()) {

@@ -89,6 +89,9 @@ public:
 
     // What the document's views show, kept as a picture per view.
     ZSceneLayer *layer() const;
+    // Off, a view's own paint draws no items (the view's first paint, which
+    // only sets up where later ones may draw).
+    void setDrawingItems(bool drawing);
 
 Q_SIGNALS:
     void measurementsChanged();
@@ -102,6 +105,8 @@ protected:
     void mouseReleaseEvent(QGraphicsSceneMouseEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
     void contextMenuEvent(QGraphicsSceneContextMenuEvent *event) override;
+    void drawItems(QPainter *painter, int numItems, QGraphicsItem *items[], const QStyleOptionGraphicsItem options[],
+                   QWidget *widget = nullptr) override;
 
 private:
     friend class ZMeasurePlacement;
@@ -129,5 +134,6 @@ private:
     ZApplicationUndoStack *m_undo = nullptr; // a child
     std::unique_ptr<ZSceneLayer> m_layer;
     bool m_dragLayer = false;
+    bool m_drawingItems = true;
     int m_eventDepth = 0;
 };

@@ -104,6 +104,19 @@ void ZDocumentView::paintEvent(QPaintEvent *event)
         QGraphicsView::paintEvent(event);
         return;
     }
+    if (m_primedScene != documentScene) {
+        // Qt draws items for the viewport only where the view's own last
+        // paint reached: one paint of everything, drawing no items, once.
+        m_primedScene = documentScene;
+        const OptimizationFlags flags = optimizationFlags();
+        setOptimizationFlag(IndirectPainting, true);
+        documentScene->setDrawingItems(false);
+        constexpr int reach = 1 << 15;
+        QPaintEvent everywhere(QRect(-reach, -reach, 2 * reach, 2 * reach));
+        QGraphicsView::paintEvent(&everywhere);
+        documentScene->setDrawingItems(true);
+        setOptimizationFlags(flags);
+    }
     QPainter painter(viewport());
     documentScene->layer()->paint(this, &painter, event->region());
 }

@@ -3,6 +3,7 @@
 #include "zfw_global.h"
 
 #include <QtCore/QPointF>
+#include <QtCore/QPointer>
 #include <QtWidgets/QGraphicsView>
 
 // The view of a document window: its scene at a zoom. Ctrl+wheel zooms
@@ -45,4 +46,6 @@ protected:
 private:
     // Where the pointer is over the viewport, else the viewport's middle.
     QPointF zoomAnchor() const;
+
+    QPointer<QGraphicsScene> m_primedScene;
 };

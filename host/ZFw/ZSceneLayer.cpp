@@ -438,7 +438,7 @@ public:
             painter.fillRect(sceneArea, scene->backgroundBrush());
         painter.setRenderHints(view->renderHints());
         if (!items.isEmpty())
-            draw(&painter, int(items.size()), items.data(), nullptr);
+            draw(&painter, int(items.size()), items.data(), view->viewport());
     }
 
     // New items and items that held still again go onto the picture,
@@ -472,7 +472,7 @@ public:
                 painter.setClipRect(rect);
                 painter.setWorldTransform(picture.transform);
                 painter.setRenderHints(picture.view->renderHints());
-                draw(&painter, 1, &item, nullptr);
+                draw(&painter, 1, &item, picture.view->viewport());
             }
         }
     }
@@ -534,7 +534,7 @@ public:
         return region;
     }
 
-    void drawLive(QPainter *painter, const QTransform &transform, const QRegion &region)
+    void drawLive(QPainter *painter, QWidget *viewport, const QTransform &transform, const QRegion &region)
     {
         QVarLengthArray<ZSceneLayerTracker *, 16> shown;
         for (ZSceneLayerTracker *tracker : std::as_const(live)) {
@@ -553,7 +553,7 @@ public:
         for (ZSceneLayerTracker *tracker : shown)
             items.append(tracker->item());
         painter->setWorldTransform(transform);
-        draw(painter, int(items.size()), items.data(), nullptr);
+        draw(painter, int(items.size()), items.data(), viewport);
     }
 };
 
@@ -743,7 +743,7 @@ bool ZSceneLayer::paint(QGraphicsView *view, QPainter *painter, const QRegion &r
     painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
     painter->setRenderHints(view->renderHints());
     painter->setClipRegion(region);
-    d->drawLive(painter, picture.transform, region);
+    d->drawLive(painter, view->viewport(), picture.transform, region);
     painter->restore();
     return true;
 }

@@ -32,8 +32,10 @@ class ZFW_EXPORT ZSceneLayer
 {
 public:
     // The scene's own drawing of the items with everything under them, in
-    // Qt's stacking order, for no view (the layer culls, and asks for the
-    // repaints itself).
+    // Qt's stacking order, for the viewport given: Qt keeps where it drew
+    // each item for the view and repaints there when it moves or goes (a
+    // child deleted tells its item's effect nothing). The view's own first
+    // paint must have reached everywhere (see ZDocumentView), or Qt culls.
     using DrawItems = std::function<void(QPainter *, int, QGraphicsItem **, QWidget *)>;
 
     ZSceneLayer(QGraphicsScene *scene, DrawItems draw);

@@ -154,6 +154,16 @@ void tst_ZfwSceneLayer::screenMatchesAPlainView_data()
         child->setBrush(Qt::blue);
         child->setPos(100, 120);
     });
+    QTest::newRow("a child of a still item is deleted") << Step([](Fixture &f) {
+        auto *child = new QGraphicsEllipseItem(0, 0, 30, 30, f.still.at(2));
+        child->setBrush(Qt::blue);
+        child->setPos(100, 120);
+        settle();
+        f.plain.hide();
+        delete child;
+        settle();
+        f.plain.show();
+    });
     QTest::newRow("a still item is deleted") << Step([](Fixture &f) { delete f.still.takeAt(5); });
     QTest::newRow("a still item is hidden") << Step([](Fixture &f) { f.still.at(6)->hide(); });
     QTest::newRow("an item comes on top") << Step([](Fixture &f) {
