@@ -826,8 +826,16 @@ void tst_HostMeasure::aPlacementShowsWhatChangedBefore()
     const auto *screen = dynamic_cast<const QImage *>(viewport->backingStore()->paintDevice());
     QVERIFY(screen);
     const QRect area(viewport->mapTo(viewport->window(), QPoint(0, 0)), viewport->size());
-    const QImage shown = screen->copy(area).convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    QCOMPARE(shown, viewport->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    const auto shown = [&] { return screen->copy(area).convertToFormat(QImage::Format_ARGB32_Premultiplied); };
+    const auto whole = [&] { return viewport->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied); };
+    QCOMPARE(shown(), whole());
+    // Its editor's handles come, and go without a trace.
+    first->setSelected(true);
+    SceneDriver::settle();
+    QCOMPARE(shown(), whole());
+    first->setSelected(false);
+    SceneDriver::settle();
+    QCOMPARE(shown(), whole());
 }
 
 void tst_HostMeasure::editMenuFollowsTheStack()
