@@ -72,6 +72,12 @@ protected:
     void sourceChanged(ChangeFlags flags) override;
 };
 
+// Qt's order of painting top-level items: bottom first.
+static bool stacksBelow(const ZSceneLayerTracker *a, const ZSceneLayerTracker *b)
+{
+    return b->isAbove(a);
+}
+
 class ZSceneLayerPrivate
 {
 public:
@@ -169,26 +175,22 @@ public:
 
     ZSceneLayerTracker *track(QGraphicsItem *item, bool known)
     {
-        if (ZSceneLayerTracker *tracker = trackerOf(item)) {
-            if (tracker->state == ZSceneLayerTracker::Detached && tracker->m_layer == this) {
-                tracker->state = ZSceneLayerTracker::Still;
-                tracker->sequence = ++sequence;
-                tracker->sequenceKnown = known;
-                tracker->area = areaOf(item);
-                tracker->z = item->zValue();
-                link(tracker);
-            }
+        ZSceneLayerTracker *tracker = trackerOf(item);
+        if (tracker && (tracker->state != ZSceneLayerTracker::Detached || tracker->m_layer != this))
             return tracker;
-        }
-        if (item->graphicsEffect())
+        if (!tracker && item->graphicsEffect())
             return nullptr; // an effect of its own: drawn as usual, never from a picture
-        auto *tracker = new ZSceneLayerTracker(this, item);
+        const bool made = !tracker;
+        if (made)
+            tracker = new ZSceneLayerTracker(this, item);
+        tracker->state = ZSceneLayerTracker::Still;
         tracker->sequence = ++sequence;
         tracker->sequenceKnown = known;
         tracker->area = areaOf(item);
         tracker->z = item->zValue();
         link(tracker);
-        item->setGraphicsEffect(tracker);
+        if (made)
+            item->setGraphicsEffect(tracker);
         return tracker;
     }
 
@@ -275,12 +277,16 @@ public:
 
     // A few items of a higher z that new items come under are drawn over
     // the picture from then on, so that the new ones can go onto it.
+    int liftedCount() const
+    {
+        return int(std::count_if(live.cbegin(), live.cend(), [](const ZSceneLayerTracker *tracker) {
+            return tracker->state == ZSceneLayerTracker::Overlay;
+        }));
+    }
+
     bool lift(const QList<ZSceneLayerTracker *> &covering, const ZSceneLayerTracker *tracker)
     {
-        int lifted = 0;
-        for (const ZSceneLayerTracker *other : std::as_const(live))
-            lifted += other->state == ZSceneLayerTracker::Overlay;
-        if (lifted + covering.size() > mostLifted)
+        if (liftedCount() + covering.size() > mostLifted)
             return false;
         for (const ZSceneLayerTracker *other : covering) {
             if (other->z <= tracker->z)
@@ -414,7 +420,7 @@ public:
         QVarLengthArray<QGraphicsItem *, 256> items;
         if (ordered) {
             std::sort(tops.begin(), tops.end(),
-                      [](const ZSceneLayerTracker *a, const ZSceneLayerTracker *b) { return b->isAbove(a); });
+                      stacksBelow);
             for (ZSceneLayerTracker *tracker : tops)
                 items.append(tracker->item());
         } else {
@@ -450,7 +456,7 @@ public:
             return;
         QList<ZSceneLayerTracker *> list = std::exchange(pending, {});
         std::sort(list.begin(), list.end(),
-                  [](const ZSceneLayerTracker *a, const ZSceneLayerTracker *b) { return b->isAbove(a); });
+                  stacksBelow);
         for (ZSceneLayerTracker *tracker : list) {
             tracker->state = ZSceneLayerTracker::Still;
             QGraphicsItem *item = tracker->item();
@@ -523,13 +529,13 @@ public:
     }
 
     // Where Qt repaints for the live items: where they were drawn and where
-    // they are now.
+    // they are now (their areas as checkLive took them).
     QRegion liveAreas(const QTransform &transform) const
     {
         QRegion region;
         for (const ZSceneLayerTracker *tracker : live) {
             region += tracker->drawn;
-            region += deviceRect(areaOf(tracker->item()), transform);
+            region += deviceRect(tracker->area, transform);
         }
         return region;
     }
@@ -548,7 +554,7 @@ public:
         if (shown.isEmpty())
             return;
         std::sort(shown.begin(), shown.end(),
-                  [](const ZSceneLayerTracker *a, const ZSceneLayerTracker *b) { return b->isAbove(a); });
+                  stacksBelow);
         QVarLengthArray<QGraphicsItem *, 16> items;
         for (ZSceneLayerTracker *tracker : shown)
             items.append(tracker->item());
@@ -631,13 +637,12 @@ void ZSceneLayer::setMoving(const QList<QGraphicsItem *> &items)
             moving.append(tracker);
     }
     // What moved or came up with it holds still again.
+    int lifted = d->liftedCount();
     const QList<ZSceneLayerTracker *> before = std::exchange(d->live, {});
     qreal movedZ = -std::numeric_limits<qreal>::infinity();
-    int lifted = 0;
     for (const ZSceneLayerTracker *tracker : before) {
         if (tracker->state == ZSceneLayerTracker::Moving)
             movedZ = std::max(movedZ, tracker->z);
-        lifted += tracker->state == ZSceneLayerTracker::Overlay;
     }
     for (ZSceneLayerTracker *tracker : before) {
         if (tracker->state == ZSceneLayerTracker::Leaving || tracker->state == ZSceneLayerTracker::Overlay
@@ -672,7 +677,7 @@ void ZSceneLayer::setMoving(const QList<QGraphicsItem *> &items)
     if (moving.isEmpty())
         return;
     const ZSceneLayerTracker *lowest = *std::min_element(
-        moving.cbegin(), moving.cend(), [](const ZSceneLayerTracker *a, const ZSceneLayerTracker *b) { return b->isAbove(a); });
+        moving.cbegin(), moving.cend(), stacksBelow);
     for (auto it = d->stacking.upper_bound(ZSceneLayerPrivate::keyOf(lowest)); it != d->stacking.end(); ++it) {
         if (!it->second->isLive())
             d->above.append(it->second);

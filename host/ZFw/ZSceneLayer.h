@@ -21,13 +21,14 @@ class ZSceneLayerPrivate;
 // placement, a drag), so its cost does not grow with the number of
 // measurements. Every top-level item carries a small graphics effect that
 // passes on each change Qt makes known for it or for anything under it (an
-// update, a move, a new geometry, a child shown or hidden); the picture is
+// update, a new geometry, a child shown, hidden or added); the picture is
 // drawn anew where a still item changed, and an item added on top of the
 // items under it is drawn onto the picture instead. A moving item is drawn
 // over the picture; a still item above it that it comes under is taken
 // out of the picture and drawn with the moving items, so the stacking stays
 // as Qt's. Whatever part of a paint nothing explains (the window shown
-// again, a scroll) is looked over for items the layer does not know yet.
+// again, a still item moved or a child of it deleted, which Qt repaints
+// for) is drawn anew, and items the layer does not know yet are taken in.
 class ZFW_EXPORT ZSceneLayer
 {
 public:

@@ -151,20 +151,14 @@ bool ZGITextImplPrivate::layOut()
 // outside it are left out, and each block draws its lines in the text colour.
 void ZGITextImplPrivate::drawLines(QPainter *painter, const QRectF &exposed) const
 {
+    if (exposed.isValid()
+        && (0 > exposed.bottom() || lines.size.height() < exposed.top() || 0 > exposed.right()
+            || lines.size.width() < exposed.left()))
+        return;
     painter->save();
-    painter->translate(QPointF());
-    painter->save();
-    if (exposed.isValid()) {
+    if (exposed.isValid())
         painter->setClipRect(exposed, Qt::IntersectClip);
-        if (0 > exposed.bottom() || lines.size.height() < exposed.top() || 0 > exposed.right()
-            || lines.size.width() < exposed.left()) {
-            painter->restore();
-            painter->restore();
-            return;
-        }
-    }
     const QRectF clip = exposed.isValid() ? (exposed & lines.frameInside) : lines.frameInside;
-    const QPen pen = painter->pen();
     painter->setPen(color);
     for (const std::unique_ptr<QTextLayout> &layout : lines.blocks) {
         const QRectF r = layout->boundingRect().translated(layout->position());
@@ -172,8 +166,6 @@ void ZGITextImplPrivate::drawLines(QPainter *painter, const QRectF &exposed) con
             continue;
         layout->draw(painter, QPointF(), {}, clip);
     }
-    painter->setPen(pen);
-    painter->restore();
     painter->restore();
 }
 
